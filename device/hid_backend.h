@@ -1,0 +1,61 @@
+#pragma once
+// The seam between the HID access layer and the operating system. The
+// program uses the platform's backend; tests inject a scripted one.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brindex {
+
+struct HidDeviceEntry {
+  std::string path;        // opens the device; names it while it stays plugged in
+  std::u16string product;  // USB product string; empty when it cannot be read
+};
+
+// One open handle on a HID device interface.
+class HidConnection {
+ public:
+  virtual ~HidConnection() = default;
+
+  // Waits up to timeout_ms for one input report and copies it to `buffer`:
+  // the report ID first when the device numbers its reports, else the
+  // payload alone. Returns the byte count, 0 on time-out, -1 on an error
+  // (then `error` holds the system's error code).
+  virtual int Read(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::uint32_t& error) = 0;
+
+  // Writes one output report, byte 0 the report ID. Returns the bytes
+  // written or -1.
+  virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
+
+  // Whether the report descriptor declares report IDs.
+  virtual bool UsesNumberedReports() const = 0;
+
+  // The longest input report in bytes, report ID included when numbered.
+  virtual std::size_t InputReportLength() const = 0;
+};
+
+class HidBackend {
+ public:
+  virtual ~HidBackend() = default;
+
+  // The HID device interfaces present, in the system's order. A device
+  // whose attributes cannot be read is left out.
+  virtual std::vector<HidDeviceEntry> ListDevices() = 0;
+
+  // Opens a device for reading and writing; on failure returns null and
+  // puts the system's error text into `error`.
+  virtual std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) = 0;
+
+  // Starts delivering device-change notices to `on_change`, on the thread
+  // that runs the event loop. Called once, before the first listing.
+  virtual void WatchChanges(std::function<void()> on_change) = 0;
+};
+
+// The backend of the platform the program was built for.
+std::unique_ptr<HidBackend> MakePlatformHidBackend();
+
+}  // namespace brindex

@@ -1,0 +1,65 @@
+#pragma once
+// The HID access layer: keeps the list of HID device objects up to date in
+// scans, reports arrivals and removals, lends devices out by list index and
+// hands every input report of a lent device to the UI thread.
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hid_backend.h"
+
+namespace brindex {
+
+class HidDevice;
+
+class HidDeviceController : public QObject {
+  Q_OBJECT
+
+ public:
+  // Starts watching for device changes at once and queues the first scan,
+  // which runs once the event loop runs.
+  explicit HidDeviceController(std::unique_ptr<HidBackend> backend, QObject* parent = nullptr);
+  // Destroys every device object, the checked-out ones included, without
+  // removal reports, and stops their reading threads.
+  ~HidDeviceController() override;
+
+  // Events, all run on the UI thread.
+  std::function<void(HidDevice& HidDev)> OnArrival;
+  std::function<void(HidDevice& HidDev)> OnRemoval;
+  // Return true to be offered the next device, false to end the pass.
+  std::function<bool(HidDevice& HidDev, int Idx)> OnEnumerate;
+  std::function<void(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size)> OnDeviceData;
+  std::function<void(HidDevice& HidDev, std::uint32_t Error)> OnDeviceDataError;
+
+  // How long a reading thread waits for a read before it looks whether it
+  // is to stop, and how long it pauses after a read that failed.
+  void SetDevThreadSleepTime(int milliseconds);
+
+  // Offers each device object not marked removed, in list order, to
+  // OnEnumerate until it returns false. Returns the count offered.
+  int Enumerate();
+
+  // Sets `place` to none, then checks out the device at `Idx` into it and
+  // starts its reading. Fails (place stays none) when the index is out of
+  // the list, the object is checked out already, or the device cannot be
+  // opened for reading and writing; OpenError() then says why.
+  bool CheckOutByIndex(HidDevice*& place, int Idx);
+  const std::string& OpenError() const;
+
+  int DeviceCount() const;
+  HidDevice& DeviceAt(int index) const;
+
+  // Brings the list up to date now. Scans do not nest.
+  void Scan();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace brindex

@@ -1,0 +1,24 @@
+#pragma once
+// Conversion between the window's values and the fields of the settings report.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "settings_report.h"
+#include "settings_values.h"
+
+namespace brindex {
+
+// ClearReport, then the read command; no settings.
+void BuildReadRequest(ReportBytes& ReportBuffer);
+
+// ClearReport, then the write command with every field of `values`.
+void BuildWriteReport(ReportBytes& ReportBuffer, const SettingsValues& values);
+
+// Decodes an answer's data bytes (the report without its ID; data byte i is
+// report position i + 1). Reads data bytes 1 to 19 only, never past `count`;
+// the caller has already checked count >= kMinAnswerDataBytes. The result
+// holds every value as the window's field will show it.
+SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count);
+
+}  // namespace brindex
