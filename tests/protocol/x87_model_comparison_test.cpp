@@ -130,25 +130,48 @@ TEST_F(X87Model, WriteOnTimeForEveryLedCountAndOnTime) {
 
 TEST_F(X87Model, DecodeOnTimeForEveryLedCountUpToTheLimit) {
   // Every tick count until the model passes 300 s, then 100 counts beyond.
+  // The long-strip arithmetic is compared at every one; the whole decode (the
+  // long-strip test on the limited count, the range) at the ends and where the
+  // result turns to 2, 150 and 300 s, which keeps the sanitizer build quick.
+  // Short strips decode in integers; the next test covers every tick count.
   std::int64_t compared = 0;
   for (std::int32_t leds = 1; leds <= 10000; ++leds) {
-    AnswerBuffer answer(leds);
-    const double factor = ModelFactor(leds);
+    const bool long_strip = leds > 1200;
+    const double model_factor = ModelFactor(leds);
+    const double factor = LongStripFactor(leds);
+    std::vector<std::int64_t> probes = {0, 1, 65535};
+    std::int32_t previous = 1;
     std::int64_t beyond_limit = 0;
     for (std::int64_t ticks = 0; ticks <= 65535 && beyond_limit < 100; ++ticks) {
-      answer.PutWord(pos::kOnTime, ticks);
       const std::int64_t unlimited =
-          leds > 1200 ? ModelLongStripSeconds(factor, ticks) : (ticks + 12) / 25;
+          long_strip ? ModelLongStripSeconds(model_factor, ticks) : (ticks + 12) / 25;
       const std::int32_t expected =
-          leds > 1200 ? static_cast<std::int32_t>(std::clamp<std::int64_t>(unlimited, 1, 300))
-                      : ModelShortSeconds(ticks);
-      ASSERT_EQ(answer.Decode().ON_time, expected) << leds << " LEDs, " << ticks << " ticks";
+          long_strip ? static_cast<std::int32_t>(std::clamp<std::int64_t>(unlimited, 1, 300))
+                     : ModelShortSeconds(ticks);
+      if (long_strip) {
+        ASSERT_EQ(std::clamp<std::int64_t>(LongStripSeconds(ticks, factor), 1, 300), expected)
+            << leds << " LEDs, " << ticks << " ticks";
+        ++compared;
+      }
+      if (expected != previous && (expected == 2 || expected == 150 || expected == 300)) {
+        probes.insert(probes.end(), {ticks - 1, ticks});
+      }
+      previous = expected;
       if (unlimited > 300) ++beyond_limit;
-      ++compared;
     }
-    ASSERT_EQ(beyond_limit, 100) << leds << " LEDs never reached the limit";
+    ASSERT_EQ(beyond_limit, 100) << leds << " LEDs never passed the limit";
+    ASSERT_EQ(probes.size(), 9u) << leds << " LEDs";
+
+    AnswerBuffer answer(leds);
+    for (const std::int64_t ticks : probes) {
+      answer.PutWord(pos::kOnTime, ticks);
+      const std::int32_t expected = long_strip
+          ? static_cast<std::int32_t>(std::clamp<std::int64_t>(ModelLongStripSeconds(model_factor, ticks), 1, 300))
+          : ModelShortSeconds(ticks);
+      ASSERT_EQ(answer.Decode().ON_time, expected) << leds << " LEDs, " << ticks << " ticks";
+    }
   }
-  RecordProperty("compared", std::to_string(compared));
+  RecordProperty("long_strip_cases", std::to_string(compared));
 }
 
 TEST_F(X87Model, DecodeEveryTickCountOfTheShortTimes) {
