@@ -144,9 +144,33 @@ constexpr std::int64_t TruncateToInteger(const ExtendedNumber& value) {
   return extended_detail::ApplySign(value.negative, extended_detail::SplitMagnitude(value).whole);
 }
 
-// Exact in both directions for finite doubles: a double's significand has
-// 53 bits and the extended one 64.
-ExtendedNumber ExtendedFromDouble(double value);
-double ExtendedToDouble(const ExtendedNumber& value);
+// Exact for every finite double: its significand has 53 bits, ours 64.
+constexpr ExtendedNumber ExtendedFromDouble(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+  if (biased == 0) {  // zero or subnormal: no hidden bit
+    if (fraction == 0) return {};
+    const int shift = std::countl_zero(fraction);
+    return {negative, fraction << shift, -1074 - shift};
+  }
+  return {negative, ((1ull << 52) | fraction) << 11, biased - 1023 - 63};
+}
+
+// Rounds to double precision, to nearest, ties to even. Values beyond the
+// range of normal doubles, which the conversion never forms, give zero or
+// infinity.
+constexpr double ExtendedToDouble(const ExtendedNumber& value) {
+  const ExtendedNumber rounded = RoundToDoublePrecision(value);
+  if (rounded.significand == 0) return 0.0;
+  // significand x 2^exponent with the top bit at 63: the leading 1 sits at 2^(exponent + 63).
+  const int biased = rounded.exponent + 63 + 1023;
+  const std::uint64_t sign = rounded.negative ? 1ull << 63 : 0;
+  if (biased <= 0) return std::bit_cast<double>(sign);
+  if (biased >= 0x7FF) return std::bit_cast<double>(sign | (0x7FFull << 52));
+  const std::uint64_t fraction = (rounded.significand >> 11) & ((1ull << 52) - 1);
+  return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | fraction);
+}
 
 }  // namespace brindex
