@@ -50,9 +50,11 @@ TEST(ExtendedNumber, DoublePrecisionRoundingAndConversions) {
   EXPECT_EQ(ExtendedToDouble(Int((1ll << 53) + 3)), 9007199254740996.0);
   EXPECT_EQ(ExtendedToDouble(Int((1ll << 54) - 1)), 18014398509481984.0);  // carries
   EXPECT_EQ(ExtendedToDouble(Int(-5)), -5.0);
-  for (const double d : {0.1, 1.05688, 8.8, -3.75, 1e-300}) {
+  for (const double d : {0.0, 0.1, 1.05688, 8.8, -3.75, 1e-300, 1.7976931348623157e308}) {
     EXPECT_EQ(ExtendedToDouble(ExtendedFromDouble(d)), d);
   }
+  // The smallest subnormal, 2^-1074, is read exactly.
+  EXPECT_EQ(ExtendedFromDouble(5e-324), (ExtendedNumber{false, kTopBit, -1074 - 63}));
 }
 
 TEST(LongStrip, FactorsOfTheKnownStrips) {
