@@ -28,19 +28,32 @@ class DeviceLink {
  public:
   DeviceLink(HidDeviceController& HidController, LinkView& view);
 
+  // Points the layer's events at the handlers below, including the rescan
+  // hook. A holder that routes the events through handlers of its own calls
+  // the same methods instead.
+  void ConnectEvents();
+
   void HidControllerArrival(HidDevice& HidDev);
   bool HidControllerEnumerate(HidDevice& HidDev, int Idx);
   void HidControllerRemoval(HidDevice& HidDev);
   void HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error);
   void RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size);
   void SendData(const ReportBytes& ReportBuffer);
+  // After a scan that a device-change notice caused: a controller that
+  // could not be opened in the last pass is tried again while unbound.
+  void HidControllerRescanned();
 
   HidDevice* ActiveDevice() const { return ActiveDevice_; }
 
  private:
   HidDeviceController& HidController_;
   LinkView& view_;
+  void RunPass();
+
   HidDevice* ActiveDevice_ = nullptr;
+  // The system's reason why the last pass could not open a controller;
+  // empty when it met none that failed.
+  std::string pass_open_error_;
 };
 
 }  // namespace brindex

@@ -35,10 +35,19 @@ class HidDeviceController : public QObject {
   std::function<bool(HidDevice& HidDev, int Idx)> OnEnumerate;
   std::function<void(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size)> OnDeviceData;
   std::function<void(HidDevice& HidDev, std::uint32_t Error)> OnDeviceDataError;
+  // After each scan that a device-change notice caused, and after the
+  // follow-up scan that every notice schedules: lets the holder try again
+  // what the notice may have made possible (a node that was not ready yet).
+  std::function<void()> OnRescanned;
 
   // How long a reading thread waits for a read before it looks whether it
   // is to stop, and how long it pauses after a read that failed.
+  // Applies to reading threads started afterwards.
   void SetDevThreadSleepTime(int milliseconds);
+
+  // How long after a device-change notice the follow-up scan runs; several
+  // notices within that time share one follow-up.
+  void SetFollowUpScanDelay(int milliseconds);
 
   // Offers each device object not marked removed, in list order, to
   // OnEnumerate until it returns false. Returns the count offered.
@@ -46,16 +55,21 @@ class HidDeviceController : public QObject {
 
   // Sets `place` to none, then checks out the device at `Idx` into it and
   // starts its reading. Fails (place stays none) when the index is out of
-  // the list, the object is checked out already, or the device cannot be
-  // opened for reading and writing; OpenError() then says why.
+  // the list, the object is checked out already or marked removed, or the
+  // device cannot be opened for reading and writing; OpenError() then holds
+  // the system's reason (it is empty after every other outcome).
   bool CheckOutByIndex(HidDevice*& place, int Idx);
   const std::string& OpenError() const;
 
   int DeviceCount() const;
   HidDevice& DeviceAt(int index) const;
 
-  // Brings the list up to date now. Scans do not nest.
+  // Brings the list up to date now. A call during a scan does nothing.
   void Scan();
+
+  // Handles a device-change notice: scans now, unless a scan is running,
+  // and schedules the follow-up scan.
+  void HandleChangeNotice();
 
  private:
   struct Impl;

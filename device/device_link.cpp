@@ -1,0 +1,87 @@
+#include "device_link.h"
+
+#include "hid_device.h"
+#include "hid_device_controller.h"
+#include "identification.h"
+#include "protocol/settings_conversion.h"
+
+namespace brindex {
+
+namespace {
+// A controller has a photo sensor from this revision on.
+constexpr std::uint16_t kPhotoSensorRevision = 2;
+
+bool HasPhotoSensor(const std::string& product) { return DeviceRevision(product) >= kPhotoSensorRevision; }
+}  // namespace
+
+DeviceLink::DeviceLink(HidDeviceController& HidController, LinkView& view)
+    : HidController_(HidController), view_(view) {}
+
+void DeviceLink::ConnectEvents() {
+  HidController_.OnArrival = [this](HidDevice& HidDev) { HidControllerArrival(HidDev); };
+  HidController_.OnEnumerate = [this](HidDevice& HidDev, int Idx) { return HidControllerEnumerate(HidDev, Idx); };
+  HidController_.OnRemoval = [this](HidDevice& HidDev) { HidControllerRemoval(HidDev); };
+  HidController_.OnDeviceData = [this](HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data,
+                                       std::uint16_t Size) { RXData(HidDev, ReportID, Data, Size); };
+  HidController_.OnDeviceDataError = [this](HidDevice& HidDev, std::uint32_t Error) {
+    HidControllerDeviceDataError(HidDev, Error);
+  };
+  HidController_.OnRescanned = [this] { HidControllerRescanned(); };
+}
+
+void DeviceLink::HidControllerArrival(HidDevice& /*HidDev*/) {
+  // Any arrival while unbound starts a pass, whatever the device is.
+  if (ActiveDevice_ == nullptr) RunPass();
+}
+
+void DeviceLink::RunPass() {
+  pass_open_error_.clear();
+  HidController_.Enumerate();
+  view_.SetAccessProblem(ActiveDevice_ != nullptr ? std::string() : pass_open_error_);
+}
+
+bool DeviceLink::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
+  const std::string product = ToEightBit(HidDev.ProductString());
+  if (!IsKnownDevice(product)) return true;
+  HidController_.CheckOutByIndex(ActiveDevice_, Idx);
+  if (ActiveDevice_ == nullptr) {
+    // Not bound: the lamp stays off and the next controller may still do.
+    if (!HidController_.OpenError().empty()) pass_open_error_ = HidController_.OpenError();
+    return true;
+  }
+  view_.SetDeviceStatus(true);
+  if (HasPhotoSensor(product)) view_.SetPhotoControlsEnabled(true);
+  return false;
+}
+
+void DeviceLink::HidControllerRemoval(HidDevice& HidDev) {
+  if (&HidDev != ActiveDevice_) return;
+  ActiveDevice_ = nullptr;
+  view_.SetDeviceStatus(false);
+  if (HasPhotoSensor(ToEightBit(HidDev.ProductString()))) view_.SetPhotoControlsEnabled(false);
+}
+
+void DeviceLink::HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t /*Error*/) {
+  if (IsKnownDevice(ToEightBit(HidDev.ProductString()))) view_.SetErrorCaption();
+}
+
+void DeviceLink::RXData(HidDevice& HidDev, std::uint8_t /*ReportID*/, const std::uint8_t* Data,
+                        std::uint16_t Size) {
+  if (!IsKnownDevice(ToEightBit(HidDev.ProductString()))) return;
+  if (Data == nullptr || Size < kMinAnswerDataBytes) return;
+  // The decode reads in place, within Size; nothing is copied.
+  view_.ShowSettings(DecodeSettingsReport(Data, Size));
+}
+
+void DeviceLink::SendData(const ReportBytes& ReportBuffer) {
+  if (ActiveDevice_ == nullptr) return;
+  std::size_t written = 0;
+  // A failed write goes unnoticed, as with any other failure on the device side.
+  ActiveDevice_->Write(ReportBuffer.data(), ReportBuffer.size(), written);
+}
+
+void DeviceLink::HidControllerRescanned() {
+  if (ActiveDevice_ == nullptr && !pass_open_error_.empty()) RunPass();
+}
+
+}  // namespace brindex

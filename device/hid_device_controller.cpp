@@ -1,0 +1,186 @@
+#include "hid_device_controller.h"
+
+#include <QMetaObject>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "hid_device.h"
+#include "hid_read_thread.h"
+
+namespace brindex {
+
+namespace {
+constexpr int kDefaultSleepTimeMs = 100;
+constexpr int kDefaultFollowUpDelayMs = 750;
+const char* const kUnknownOpenError = "The device cannot be opened";
+}  // namespace
+
+struct HidDeviceController::Impl {
+  explicit Impl(HidDeviceController& owner, std::unique_ptr<HidBackend> hid_backend)
+      : self(owner), backend(std::move(hid_backend)) {}
+
+  void RunScan();
+  void RunFollowUpScan();
+  HidReadEvents EventsFor(HidDevice& device);
+
+  HidDeviceController& self;
+  std::unique_ptr<HidBackend> backend;
+  // Declared after the backend: objects and their reading threads end first.
+  std::vector<std::unique_ptr<HidDevice>> devices;
+  std::string open_error;
+  int sleep_time_ms = kDefaultSleepTimeMs;
+  bool scanning = false;
+  QTimer follow_up;
+};
+
+HidDeviceController::HidDeviceController(std::unique_ptr<HidBackend> backend, QObject* parent)
+    : QObject(parent), impl_(std::make_unique<Impl>(*this, std::move(backend))) {
+  impl_->follow_up.setSingleShot(true);
+  impl_->follow_up.setInterval(kDefaultFollowUpDelayMs);
+  connect(&impl_->follow_up, &QTimer::timeout, this, [this] { impl_->RunFollowUpScan(); });
+  // Watching starts before the first listing, so no device slips between.
+  impl_->backend->WatchChanges([this] { HandleChangeNotice(); });
+  QMetaObject::invokeMethod(this, [this] { impl_->RunScan(); }, Qt::QueuedConnection);
+}
+
+HidDeviceController::~HidDeviceController() {
+  impl_->follow_up.stop();
+  // Tell every reading thread to stop first, so that they wind down side by
+  // side instead of one slice after another.
+  for (auto& device : impl_->devices) device->MarkRemoved();
+  impl_->devices.clear();
+  impl_->backend.reset();
+}
+
+void HidDeviceController::SetDevThreadSleepTime(int milliseconds) {
+  impl_->sleep_time_ms = std::max(1, milliseconds);
+}
+
+void HidDeviceController::SetFollowUpScanDelay(int milliseconds) {
+  impl_->follow_up.setInterval(std::max(0, milliseconds));
+}
+
+int HidDeviceController::Enumerate() {
+  int offered = 0;
+  auto& devices = impl_->devices;
+  for (std::size_t index = 0; index < devices.size(); ++index) {
+    HidDevice& device = *devices[index];
+    if (device.removed_) continue;
+    ++offered;
+    if (!OnEnumerate || !OnEnumerate(device, static_cast<int>(index))) break;
+  }
+  return offered;
+}
+
+bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
+  place = nullptr;
+  impl_->open_error.clear();
+  if (Idx < 0 || static_cast<std::size_t>(Idx) >= impl_->devices.size()) return false;
+  HidDevice& device = *impl_->devices[static_cast<std::size_t>(Idx)];
+  if (device.checked_out_ || device.removed_) return false;
+
+  std::string error;
+  auto connection = impl_->backend->Open(device.path_, error);
+  if (!connection) {
+    impl_->open_error = error.empty() ? kUnknownOpenError : error;
+    return false;
+  }
+  device.MarkCheckedOut(std::make_unique<HidReadThread>(std::move(connection), impl_->sleep_time_ms, *this,
+                                                        impl_->EventsFor(device)));
+  place = &device;
+  return true;
+}
+
+const std::string& HidDeviceController::OpenError() const { return impl_->open_error; }
+
+int HidDeviceController::DeviceCount() const { return static_cast<int>(impl_->devices.size()); }
+
+HidDevice& HidDeviceController::DeviceAt(int index) const {
+  return *impl_->devices.at(static_cast<std::size_t>(index));
+}
+
+void HidDeviceController::Scan() {
+  auto& devices = impl_->devices;
+  if (impl_->scanning) return;
+  impl_->scanning = true;
+  struct ScanFlag {
+    bool& scanning;
+    ~ScanFlag() { scanning = false; }
+  } const flag{impl_->scanning};
+
+  const std::vector<HidDeviceEntry> entries = impl_->backend->ListDevices();
+  std::unordered_set<std::string_view> present;
+  present.reserve(entries.size());
+  for (const auto& entry : entries) present.insert(entry.path);
+
+  for (std::size_t index = devices.size(); index-- > 0;) {
+    HidDevice& device = *devices[index];
+    if (!device.removed_ && !device.lost_ && present.count(device.path_) != 0) continue;
+    device.MarkRemoved();
+    if (OnRemoval) OnRemoval(device);
+  }
+  // Lent objects stay, marked removed, until shut-down.
+  std::erase_if(devices, [](const auto& device) { return device->removed_ && !device->checked_out_; });
+
+  std::unordered_set<std::string_view> kept;
+  kept.reserve(devices.size() + entries.size());
+  for (const auto& device : devices) {
+    if (!device->removed_) kept.insert(device->path_);
+  }
+  for (const auto& entry : entries) {
+    if (!kept.insert(entry.path).second) continue;
+    devices.push_back(std::make_unique<HidDevice>(*impl_->backend, entry));
+    if (OnArrival) OnArrival(*devices.back());
+  }
+}
+
+void HidDeviceController::HandleChangeNotice() {
+  // Several notices in a burst share one follow-up; restarting it on each
+  // would put it off for as long as the burst lasts.
+  if (!impl_->follow_up.isActive()) impl_->follow_up.start();
+  if (impl_->scanning) return;
+  impl_->RunScan();
+  if (OnRescanned) OnRescanned();
+}
+
+void HidDeviceController::Impl::RunScan() {
+  try {
+    self.Scan();
+  } catch (const std::exception& error) {
+    qWarning("A device list handler failed: %s", error.what());
+  } catch (...) {
+    qWarning("A device list handler failed");
+  }
+}
+
+void HidDeviceController::Impl::RunFollowUpScan() {
+  if (scanning) {
+    follow_up.start();
+    return;
+  }
+  RunScan();
+  if (self.OnRescanned) self.OnRescanned();
+}
+
+HidReadEvents HidDeviceController::Impl::EventsFor(HidDevice& device) {
+  HidReadEvents events;
+  events.on_report = [this, &device](std::uint8_t id, const std::uint8_t* data, std::uint16_t size) {
+    if (self.OnDeviceData) self.OnDeviceData(device, id, data, size);
+  };
+  events.on_error = [this, &device](std::uint32_t error) {
+    if (self.OnDeviceDataError) self.OnDeviceDataError(device, error);
+  };
+  events.on_lost = [this, &device] {
+    device.MarkLost();
+    self.HandleChangeNotice();
+  };
+  return events;
+}
+
+}  // namespace brindex

@@ -1,0 +1,61 @@
+#pragma once
+// The reading thread of one checked-out device: it reads input reports on a
+// handle of its own and hands each one to the UI thread, waiting until the
+// handler there has returned before it reads the next.
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "hid_backend.h"
+
+namespace brindex {
+
+// What the reading thread calls; every member runs on the UI thread.
+struct HidReadEvents {
+  // `id` is the report ID (0 when the device does not number its reports),
+  // `data` the bytes after it.
+  std::function<void(std::uint8_t id, const std::uint8_t* data, std::uint16_t size)> on_report;
+  std::function<void(std::uint32_t error)> on_error;
+  // The handle keeps failing: the device behind it is most likely gone,
+  // even if a new device has taken its path since.
+  std::function<void()> on_lost;
+};
+
+class HidReadThread {
+ public:
+  // A handle that fails this many reads in a row counts as lost.
+  static constexpr int kFailuresUntilLost = 2;
+
+  // Starts reading at once. `ui_context` is the object on whose thread the
+  // events run; it must outlive this object.
+  HidReadThread(std::unique_ptr<HidConnection> connection, int slice_ms, QObject& ui_context,
+                HidReadEvents events);
+  // Stops the thread and waits for it; at most one read slice.
+  ~HidReadThread();
+
+  HidReadThread(const HidReadThread&) = delete;
+  HidReadThread& operator=(const HidReadThread&) = delete;
+
+  // Tells the thread to end without waiting for it. Reports handed over
+  // but not yet handled are dropped. Call on the UI thread only.
+  void RequestStop();
+
+ private:
+  struct Shared;
+
+  void Run(std::unique_ptr<HidConnection> connection, int slice_ms);
+  // Queues `call` on the UI thread and waits until it has run; false when
+  // the thread is to stop instead.
+  bool HandOff(std::function<void()> call);
+  bool PauseUnlessStopped(int milliseconds);
+
+  std::shared_ptr<Shared> shared_;
+  QObject& ui_context_;
+  std::thread thread_;
+};
+
+}  // namespace brindex

@@ -1,0 +1,209 @@
+// Scans, the device list, enumeration and check-out.
+
+#include <string>
+
+#include "controller_fixture.h"
+
+namespace brindex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(ControllerTest, FirstScanWaitsForTheEventLoopAndReportsInListedOrder) {
+  bus->Plug("/a", u"Keyboard");
+  bus->Plug("/b", u"Tamvero 3.1");
+  bus->Plug("/c", u"Mouse");
+  controller = std::make_unique<HidDeviceController>(bus->MakeBackend());
+  EXPECT_EQ(bus->ListCount(), 0);
+  controller->OnArrival = [this](HidDevice& device) {
+    // The arriving object is in the list already, at the end.
+    EXPECT_EQ(&controller->DeviceAt(controller->DeviceCount() - 1), &device);
+    log.push_back("+" + device.Path());
+  };
+  ASSERT_TRUE(RunEventsUntil([this] { return bus->ListCount() == 1; }));
+  EXPECT_THAT(log, ElementsAre("+/a", "+/b", "+/c"));
+  EXPECT_THAT(ListedPaths(), ElementsAre("/a", "/b", "/c"));
+}
+
+TEST_F(ControllerTest, ScanReportsRemovalsLastToFirstThenArrivals) {
+  for (const char* path : {"/a", "/b", "/c", "/d"}) bus->Plug(path, u"Keyboard");
+  Start();
+  log.clear();
+  HidDevice* kept = &controller->DeviceAt(2);
+  bus->Unplug("/b");
+  bus->Unplug("/d");
+  bus->Plug("/e", u"Mouse");
+  bus->Plug("/f", u"Mouse");
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("-/d", "-/b", "+/e", "+/f"));
+  EXPECT_THAT(ListedPaths(), ElementsAre("/a", "/c", "/e", "/f"));
+  EXPECT_EQ(&controller->DeviceAt(1), kept);
+}
+
+TEST_F(ControllerTest, CheckedOutObjectStaysUntilShutDownAndIsReportedRemovedEachScan) {
+  bus->Plug("/a", u"Keyboard");
+  bus->Plug("/b", u"Tamvero 3");
+  Start();
+  HidDevice* lent = CheckOut(1);
+  ASSERT_NE(lent, nullptr);
+  log.clear();
+
+  bus->Unplug("/b");
+  bus->NotifyChange();
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("-/b", "-/b"));
+  ASSERT_EQ(controller->DeviceCount(), 2);
+  EXPECT_EQ(&controller->DeviceAt(1), lent);
+  EXPECT_FALSE(lent->IsPluggedIn());
+  EXPECT_EQ(lent->ProductString(), u"Tamvero 3");
+
+  // Plugged again under the same path: a new object beside the old one.
+  log.clear();
+  bus->Plug("/b", u"Tamvero 3");
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("-/b", "+/b"));
+  ASSERT_EQ(controller->DeviceCount(), 3);
+  EXPECT_NE(&controller->DeviceAt(2), lent);
+  EXPECT_TRUE(controller->DeviceAt(2).IsPluggedIn());
+}
+
+TEST_F(ControllerTest, EnumerationOffersPresentDevicesInOrderUntilFalse) {
+  for (const char* path : {"/a", "/b", "/c", "/d"}) bus->Plug(path, u"Keyboard");
+  Start();
+  ASSERT_NE(CheckOut(1), nullptr);
+  bus->Unplug("/b");
+  bus->NotifyChange();  // "/b" stays listed, marked removed
+
+  std::vector<std::pair<std::string, int>> offered;
+  controller->OnEnumerate = [&](HidDevice& device, int index) {
+    offered.emplace_back(device.Path(), index);
+    return true;
+  };
+  EXPECT_EQ(controller->Enumerate(), 3);
+  EXPECT_THAT(offered, ElementsAre(std::pair<std::string, int>{"/a", 0}, std::pair<std::string, int>{"/c", 2},
+                                   std::pair<std::string, int>{"/d", 3}));
+
+  offered.clear();
+  controller->OnEnumerate = [&](HidDevice& device, int index) {
+    offered.emplace_back(device.Path(), index);
+    return device.Path() != "/c";
+  };
+  EXPECT_EQ(controller->Enumerate(), 2);
+  EXPECT_EQ(offered.back().first, "/c");
+}
+
+TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend) {
+  bus->Plug("/a", u"Tamvero 3");
+  bus->Plug("/b", u"Tamvero 3");
+  bus->SetOpenError("/b", "Permission denied");
+  Start();
+  HidDevice* place = &controller->DeviceAt(0);
+
+  struct Case {
+    const char* what;
+    int index;
+    const char* open_error;
+  };
+  for (const Case& c : {Case{"below the list", -1, ""}, Case{"past the list", 2, ""},
+                        Case{"cannot be opened", 1, "Permission denied"}}) {
+    place = &controller->DeviceAt(0);
+    EXPECT_FALSE(controller->CheckOutByIndex(place, c.index)) << c.what;
+    EXPECT_EQ(place, nullptr) << c.what;
+    EXPECT_EQ(controller->OpenError(), c.open_error) << c.what;
+  }
+
+  ASSERT_TRUE(controller->CheckOutByIndex(place, 0));
+  EXPECT_TRUE(controller->DeviceAt(0).IsCheckedOut());
+  EXPECT_FALSE(controller->CheckOutByIndex(place, 0)) << "lent once only";
+  EXPECT_EQ(place, nullptr);
+
+  // Opening is tried afresh on every check-out.
+  bus->SetOpenError("/b", "");
+  EXPECT_TRUE(controller->CheckOutByIndex(place, 1));
+  EXPECT_EQ(controller->OpenError(), "");
+}
+
+TEST_F(ControllerTest, CheckOutRefusesARemovedObject) {
+  bus->Plug("/a", u"Tamvero 3");
+  Start();
+  ASSERT_NE(CheckOut(0), nullptr);
+  bus->Unplug("/a");
+  bus->NotifyChange();
+  bus->Plug("/a", u"Tamvero 3");  // the path now names another device
+  bus->NotifyChange();
+  HidDevice* place = nullptr;
+  ASSERT_EQ(controller->DeviceCount(), 2);
+  EXPECT_FALSE(controller->CheckOutByIndex(place, 0));
+  EXPECT_EQ(bus->OpenHandles("/a"), 0);
+}
+
+TEST_F(ControllerTest, ProductStringIsCutTo254UnitsAndKeptAfterRemoval) {
+  const std::u16string longest(254, u'x');
+  bus->Plug("/a", longest + u"yz");
+  bus->Plug("/b", u"");
+  Start();
+  HidDevice* lent = CheckOut(0);
+  ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(controller->DeviceAt(1).ProductString(), u"");
+  bus->Unplug("/a");
+  bus->NotifyChange();
+  EXPECT_EQ(lent->ProductString(), longest);
+}
+
+TEST_F(ControllerTest, ANoticeDuringAScanIsDropped) {
+  bus->Plug("/a", u"Keyboard");
+  Start();
+  bus->Plug("/b", u"Mouse");
+  controller->OnArrival = [this](HidDevice& device) {
+    log.push_back("+" + device.Path());
+    const int listed = bus->ListCount();
+    bus->NotifyChange();
+    controller->Scan();
+    EXPECT_EQ(bus->ListCount(), listed) << "a scan ran inside a scan";
+  };
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("+/a", "+/b"));
+}
+
+TEST_F(ControllerTest, EachBurstOfNoticesGetsOneFollowUpScan) {
+  int rescans = 0;
+  Start();
+  controller->OnRescanned = [&] { ++rescans; };
+  const int listed = bus->ListCount();
+  for (int i = 0; i < 3; ++i) bus->NotifyChange();
+  EXPECT_EQ(rescans, 3);
+  // A node that was not listed yet at its notice is still found.
+  bus->Plug("/late", u"Tamvero 3");
+  ASSERT_TRUE(RunEventsUntil([&] { return controller->DeviceCount() == 1; }));
+  RunEventsFor(5 * kQuickFollowUpMs);
+  EXPECT_EQ(bus->ListCount(), listed + 4);
+  EXPECT_EQ(rescans, 4);
+  EXPECT_THAT(log, ElementsAre("+/late"));
+}
+
+TEST_F(ControllerTest, ShutDownReportsNothingAndClosesEveryHandle) {
+  bus->Plug("/a", u"Tamvero 3");
+  bus->Plug("/b", u"Keyboard");
+  Start();
+  HidDevice* lent = CheckOut(0);
+  ASSERT_NE(lent, nullptr);
+  std::size_t written = 0;
+  ASSERT_TRUE(lent->Write(std::vector<std::uint8_t>(65, 1).data(), 65, written));
+  EXPECT_EQ(bus->OpenHandles("/a"), 2);  // the reading handle and the write handle
+  log.clear();
+  controller.reset();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(bus->OpenHandles("/a"), 0);
+}
+
+TEST_F(ControllerTest, ScanMatchesByPathWithoutReopeningAnything) {
+  bus->Plug("/a", u"Keyboard");
+  Start();
+  EXPECT_EQ(bus->OpenHandles("/a"), 0);
+  log.clear();
+  bus->NotifyChange();
+  EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace brindex::testing

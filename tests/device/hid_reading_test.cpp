@@ -1,0 +1,202 @@
+// The reading threads: hand-off to the UI thread, report IDs, read errors,
+// removal during reads and writes, and shut-down while reports are in flight.
+
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "controller_fixture.h"
+#include "device/hid_read_thread.h"
+
+namespace brindex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Received {
+  std::uint8_t id;
+  std::vector<std::uint8_t> data;
+  friend bool operator==(const Received&, const Received&) = default;
+};
+
+class ReadingTest : public ControllerTest {
+ protected:
+  // Plugs one device, starts the controller and checks it out.
+  void StartWith(const FakeHidDeviceSpec& spec) {
+    bus->Plug("/dev/hidraw0", spec);
+    Start();
+    controller->OnDeviceData = [this](HidDevice& device, std::uint8_t id, const std::uint8_t* data,
+                                      std::uint16_t size) {
+      EXPECT_EQ(&device, lent);
+      received.push_back({id, std::vector<std::uint8_t>(data, data + size)});
+    };
+    controller->OnDeviceDataError = [this](HidDevice&, std::uint32_t error) { errors.push_back(error); };
+    lent = CheckOut(0);
+    ASSERT_NE(lent, nullptr);
+    log.clear();
+  }
+  void StartWithController() { StartWith({u"Tamvero 3.1", false, 64}); }
+
+  HidDevice* lent = nullptr;
+  std::vector<Received> received;
+  std::vector<std::uint32_t> errors;
+};
+
+TEST_F(ReadingTest, ReportIdComesFromTheDescriptor) {
+  struct Case {
+    const char* what;
+    bool numbered;
+    std::vector<std::uint8_t> read;
+    Received expected;
+  };
+  const Case cases[] = {
+      {"unnumbered: all bytes are data", false, {0x72, 1, 2}, {0, {0x72, 1, 2}}},
+      {"unnumbered: one byte", false, {9}, {0, {9}}},
+      {"numbered: first byte is the ID", true, {5, 1, 2}, {5, {1, 2}}},
+      {"numbered: the ID alone", true, {5}, {5, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bus = std::make_shared<FakeHidBus>();
+    received.clear();
+    StartWith({u"Tamvero 3", c.numbered, 65});
+    bus->QueueInput("/dev/hidraw0", c.read);
+    ASSERT_TRUE(RunEventsUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received.front(), c.expected);
+    controller.reset();
+  }
+}
+
+TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
+  StartWithController();
+  std::vector<int> reads_during_handler;
+  controller->OnDeviceData = [&](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
+    const int reads_before = bus->ReadCount("/dev/hidraw0");
+    // Give a thread that did not wait every chance to read the next report.
+    QThread::msleep(20);
+    reads_during_handler.push_back(bus->ReadCount("/dev/hidraw0") - reads_before);
+    received.push_back({0, std::vector<std::uint8_t>(data, data + size)});
+  };
+  for (std::uint8_t n = 1; n <= 5; ++n) bus->QueueInput("/dev/hidraw0", {n, n, n});
+  ASSERT_TRUE(RunEventsUntil([&] { return received.size() == 5; }));
+  for (std::uint8_t n = 1; n <= 5; ++n) EXPECT_EQ(received[n - 1].data.front(), n);
+  EXPECT_THAT(reads_during_handler, ElementsAre(0, 0, 0, 0, 0));
+}
+
+TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTime) {
+  StartWithController();
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 2; }));
+  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw0"), 100);
+  bus->Plug("/dev/hidraw1", u"Tamvero 3");
+  bus->NotifyChange();
+
+  controller->SetDevThreadSleepTime(30);
+  HidDevice* second = CheckOut(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw1") >= 2; }));
+  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw1"), 30);
+}
+
+TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
+  StartWithController();
+  controller->SetDevThreadSleepTime(10);
+  bus->QueueReadError("/dev/hidraw0", 5);
+  bus->QueueInput("/dev/hidraw0", {1, 2, 3});
+  ASSERT_TRUE(RunEventsUntil([&] { return !received.empty(); }));
+  EXPECT_THAT(errors, ElementsAre(5u));
+  EXPECT_TRUE(lent->IsPluggedIn());
+  EXPECT_TRUE(log.empty()) << "one failed read does not make the device gone";
+}
+
+TEST_F(ReadingTest, AThrowingHandlerDoesNotEndTheReading) {
+  StartWithController();
+  controller->OnDeviceData = [&](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
+    received.push_back({0, std::vector<std::uint8_t>(data, data + size)});
+    if (received.size() == 1) throw std::runtime_error("handler failed");
+  };
+  bus->QueueInput("/dev/hidraw0", {1});
+  bus->QueueInput("/dev/hidraw0", {2});
+  ASSERT_TRUE(RunEventsUntil([&] { return received.size() == 2; }));
+  EXPECT_EQ(received[1].data, std::vector<std::uint8_t>{2});
+}
+
+TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) {
+  StartWithController();
+  // Unplugged and plugged again between two scans: the path is listed
+  // throughout, but the old handle is dead.
+  bus->Unplug("/dev/hidraw0");
+  bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+  ASSERT_TRUE(RunEventsUntil([&] { return log.size() == 2; }));
+  EXPECT_THAT(log, ElementsAre("-/dev/hidraw0", "+/dev/hidraw0"));
+  EXPECT_FALSE(lent->IsPluggedIn());
+  ASSERT_EQ(controller->DeviceCount(), 2);
+  EXPECT_NE(&controller->DeviceAt(1), lent);
+  EXPECT_EQ(errors, std::vector<std::uint32_t>(HidReadThread::kFailuresUntilLost, FakeHidBus::kGoneError));
+}
+
+TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
+  StartWithController();
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 1; }));
+  ASSERT_EQ(bus->OpenHandles("/dev/hidraw0"), 1);
+  bus->Unplug("/dev/hidraw0");
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("-/dev/hidraw0"));
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->OpenHandles("/dev/hidraw0") == 0; }));
+  const int reads = bus->ReadCount("/dev/hidraw0");
+  RunEventsFor(50);
+  EXPECT_EQ(bus->ReadCount("/dev/hidraw0"), reads);
+}
+
+TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {
+  StartWithController();
+  const std::vector<std::uint8_t> report(65, 0x72);
+  std::size_t written = 0;
+  ASSERT_TRUE(lent->Write(report.data(), report.size(), written));
+  EXPECT_EQ(written, 65u);
+
+  bus->HoldWrites("/dev/hidraw0");
+  std::thread unplug([this] {
+    if (bus->WaitForHeldWrite("/dev/hidraw0", 5000)) bus->Unplug("/dev/hidraw0");
+  });
+  EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
+  EXPECT_EQ(written, 0u);
+  unplug.join();
+  bus->NotifyChange();
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->OpenHandles("/dev/hidraw0") == 0; }));
+  EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+  EXPECT_EQ(bus->Writes("/dev/hidraw0").size(), 1u);
+}
+
+TEST_F(ReadingTest, ShutDownWhileAReportWaitsForTheUiThreadDoesNotHang) {
+  StartWithController();
+  bus->QueueInput("/dev/hidraw0", {1, 2, 3});
+  // Without running the event loop, the reading thread reads the report and
+  // then waits for a handler that never gets its turn.
+  QThread::msleep(50);
+  controller.reset();
+  RunEventsFor(20);  // the stale hand-off must do nothing now
+  EXPECT_TRUE(received.empty());
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
+TEST_F(ReadingTest, ShutDownWhileReportsStreamDoesNotHang) {
+  StartWithController();
+  std::atomic<bool> streaming{true};
+  std::thread producer([&] {
+    for (std::uint8_t n = 0; streaming; ++n) {
+      bus->QueueInput("/dev/hidraw0", {n});
+      QThread::usleep(100);
+    }
+  });
+  ASSERT_TRUE(RunEventsUntil([&] { return received.size() >= 50; }));
+  controller.reset();
+  streaming = false;
+  producer.join();
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
+}  // namespace
+}  // namespace brindex::testing

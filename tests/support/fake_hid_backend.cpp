@@ -1,0 +1,226 @@
+#include "fake_hid_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace brindex::testing {
+
+class FakeHidConnection : public HidConnection {
+ public:
+  FakeHidConnection(std::shared_ptr<FakeHidBus> bus, std::shared_ptr<FakeHidBus::Plugged> plugged)
+      : bus_(std::move(bus)), plugged_(std::move(plugged)) {}
+
+  ~FakeHidConnection() override {
+    const std::lock_guard lock(bus_->mutex_);
+    --plugged_->open_handles;
+  }
+
+  int Read(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::uint32_t& error) override {
+    std::unique_lock lock(bus_->mutex_);
+    ++plugged_->reads;
+    plugged_->last_timeout_ms = timeout_ms;
+    bus_->changed_.notify_all();
+    const bool ready = bus_->changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+      return plugged_->gone || !plugged_->inputs.empty();
+    });
+    if (!ready) return 0;
+    if (plugged_->gone) {
+      error = FakeHidBus::kGoneError;
+      return -1;
+    }
+    FakeHidBus::Input input = std::move(plugged_->inputs.front());
+    plugged_->inputs.erase(plugged_->inputs.begin());
+    if (input.failure) {
+      error = input.error;
+      return -1;
+    }
+    const std::size_t count = std::min(length, input.report.size());
+    if (count > 0) std::memcpy(buffer, input.report.data(), count);
+    return static_cast<int>(count);
+  }
+
+  int Write(const std::uint8_t* data, std::size_t length) override {
+    std::unique_lock lock(bus_->mutex_);
+    plugged_->write_waiting = true;
+    bus_->changed_.notify_all();
+    bus_->changed_.wait(lock, [&] { return plugged_->gone || !plugged_->hold_writes; });
+    plugged_->write_waiting = false;
+    if (plugged_->gone) return -1;
+    plugged_->writes.emplace_back(data, data + length);
+    return static_cast<int>(length);
+  }
+
+  bool UsesNumberedReports() const override { return plugged_->spec.numbered_reports; }
+  std::size_t InputReportLength() const override { return plugged_->spec.input_report_length; }
+
+ private:
+  std::shared_ptr<FakeHidBus> bus_;
+  std::shared_ptr<FakeHidBus::Plugged> plugged_;
+};
+
+class FakeHidBackend : public HidBackend {
+ public:
+  explicit FakeHidBackend(std::shared_ptr<FakeHidBus> bus) : bus_(std::move(bus)) {}
+
+  ~FakeHidBackend() override {
+    const std::lock_guard lock(bus_->mutex_);
+    bus_->on_change_ = nullptr;
+  }
+
+  std::vector<HidDeviceEntry> ListDevices() override {
+    const std::lock_guard lock(bus_->mutex_);
+    ++bus_->list_count_;
+    std::vector<HidDeviceEntry> entries;
+    entries.reserve(bus_->listed_.size());
+    for (const auto& plugged : bus_->listed_) entries.push_back({plugged->path, plugged->spec.product});
+    return entries;
+  }
+
+  std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
+    const std::lock_guard lock(bus_->mutex_);
+    auto plugged = bus_->Find(path);
+    if (!plugged) {
+      error = "No such device";
+      return nullptr;
+    }
+    if (const auto refused = bus_->open_errors_.find(path); refused != bus_->open_errors_.end()) {
+      error = refused->second;
+      return nullptr;
+    }
+    ++plugged->open_handles;
+    return std::make_unique<FakeHidConnection>(bus_, std::move(plugged));
+  }
+
+  void WatchChanges(std::function<void()> on_change) override {
+    const std::lock_guard lock(bus_->mutex_);
+    bus_->on_change_ = std::move(on_change);
+  }
+
+ private:
+  std::shared_ptr<FakeHidBus> bus_;
+};
+
+std::unique_ptr<HidBackend> FakeHidBus::MakeBackend() {
+  return std::make_unique<FakeHidBackend>(shared_from_this());
+}
+
+void FakeHidBus::Plug(const std::string& path, std::u16string product) {
+  FakeHidDeviceSpec spec;
+  spec.product = std::move(product);
+  Plug(path, std::move(spec));
+}
+
+void FakeHidBus::Plug(const std::string& path, FakeHidDeviceSpec spec) {
+  auto plugged = std::make_shared<Plugged>();
+  plugged->path = path;
+  plugged->spec = std::move(spec);
+  const std::lock_guard lock(mutex_);
+  listed_.push_back(plugged);
+  last_plug_[path] = std::move(plugged);
+}
+
+void FakeHidBus::Unplug(const std::string& path) {
+  {
+    const std::lock_guard lock(mutex_);
+    const auto at = std::find_if(listed_.begin(), listed_.end(), [&](const auto& p) { return p->path == path; });
+    if (at == listed_.end()) return;
+    (*at)->gone = true;
+    listed_.erase(at);
+  }
+  changed_.notify_all();
+}
+
+void FakeHidBus::SetOpenError(const std::string& path, const std::string& error) {
+  const std::lock_guard lock(mutex_);
+  if (error.empty()) {
+    open_errors_.erase(path);
+  } else {
+    open_errors_[path] = error;
+  }
+}
+
+void FakeHidBus::QueueInput(const std::string& path, std::vector<std::uint8_t> report) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (auto plugged = Find(path)) plugged->inputs.push_back({std::move(report), false, 0});
+  }
+  changed_.notify_all();
+}
+
+void FakeHidBus::QueueReadError(const std::string& path, std::uint32_t error) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (auto plugged = Find(path)) plugged->inputs.push_back({{}, true, error});
+  }
+  changed_.notify_all();
+}
+
+void FakeHidBus::HoldWrites(const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  if (auto plugged = Find(path)) plugged->hold_writes = true;
+}
+
+void FakeHidBus::ReleaseWrites(const std::string& path) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (auto plugged = Find(path)) plugged->hold_writes = false;
+  }
+  changed_.notify_all();
+}
+
+bool FakeHidBus::WaitForHeldWrite(const std::string& path, int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+    const auto plugged = Find(path);
+    return plugged && plugged->write_waiting;
+  });
+}
+
+std::vector<std::vector<std::uint8_t>> FakeHidBus::Writes(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? std::vector<std::vector<std::uint8_t>>{} : at->second->writes;
+}
+
+int FakeHidBus::ReadCount(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? 0 : at->second->reads;
+}
+
+int FakeHidBus::OpenHandles(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? 0 : at->second->open_handles;
+}
+
+int FakeHidBus::LastReadTimeout(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? 0 : at->second->last_timeout_ms;
+}
+
+int FakeHidBus::ListCount() const {
+  const std::lock_guard lock(mutex_);
+  return list_count_;
+}
+
+void FakeHidBus::NotifyChange() {
+  std::function<void()> notify;
+  {
+    const std::lock_guard lock(mutex_);
+    notify = on_change_;
+  }
+  if (notify) notify();
+}
+
+std::shared_ptr<FakeHidBus::Plugged> FakeHidBus::Find(const std::string& path) const {
+  for (const auto& plugged : listed_) {
+    if (plugged->path == path) return plugged;
+  }
+  return nullptr;
+}
+
+}  // namespace brindex::testing
