@@ -1,0 +1,243 @@
+// The link over the layer and a scripted bus: binding, removal, the
+// photo-sensor controls, sending, received answers and unopenable controllers.
+
+#include <memory>
+#include <optional>
+
+#include "controller_fixture.h"
+#include "device/device_link.h"
+#include "protocol/settings_conversion.h"
+
+namespace brindex::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RecordingView : public LinkView {
+ public:
+  void SetDeviceStatus(bool on) override {
+    lamp = on;
+    calls.push_back(on ? "lamp on" : "lamp off");
+  }
+  void SetPhotoControlsEnabled(bool enabled) override {
+    photo = enabled;
+    calls.push_back(enabled ? "photo on" : "photo off");
+  }
+  void SetErrorCaption() override { error_caption = true; }
+  void ShowSettings(const SettingsValues& values) override { shown.push_back(values); }
+  void SetAccessProblem(const std::string& system_error) override { access_problem = system_error; }
+
+  bool lamp = false;
+  bool photo = false;
+  bool error_caption = false;
+  std::string access_problem;
+  std::vector<SettingsValues> shown;
+  std::vector<std::string> calls;
+};
+
+// A 64-byte answer whose fields are all set, so a decode that read the wrong
+// bytes would give other values.
+std::vector<std::uint8_t> SampleAnswer() {
+  std::vector<std::uint8_t> answer(64);
+  for (std::size_t i = 0; i < answer.size(); ++i) answer[i] = static_cast<std::uint8_t>(0x11 + 7 * i);
+  answer[0] = kReadCommand;
+  return answer;
+}
+
+class LinkTest : public ControllerTest {
+ protected:
+  // A controller created with the link's events in place, as the program
+  // starts, after its first scan.
+  void Begin() {
+    controller = std::make_unique<HidDeviceController>(bus->MakeBackend());
+    controller->SetFollowUpScanDelay(kQuickFollowUpMs);
+    link = std::make_unique<DeviceLink>(*controller, view);
+    link->ConnectEvents();
+    ASSERT_TRUE(RunEventsUntil([this] { return bus->ListCount() == 1; }));
+  }
+  std::string BoundPath() const { return link->ActiveDevice() ? link->ActiveDevice()->Path() : "none"; }
+
+  RecordingView view;
+  std::unique_ptr<DeviceLink> link;
+};
+
+TEST_F(LinkTest, FirstScanBindsTheFirstControllerAndSetsThePhotoControls) {
+  struct Case {
+    std::u16string product;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {u"Tamvero 3.1", {"lamp on", "photo on"}},
+      {u"Tamvero 3", {"lamp on"}},
+      {u"Tamvero 30 v3.0", {"lamp on", "photo on"}},
+      {u"tamvero 3.1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product.begin(), c.product.end()));
+    bus = std::make_shared<FakeHidBus>();
+    view = RecordingView{};
+    bus->Plug("/kbd", u"Keyboard");
+    bus->Plug("/ctl", c.product);
+    Begin();
+    EXPECT_EQ(view.calls, c.calls);
+    EXPECT_EQ(BoundPath(), c.calls.empty() ? "none" : "/ctl");
+    link.reset();
+    controller.reset();
+  }
+}
+
+TEST_F(LinkTest, OfTwoControllersTheFirstIsBoundAndTheOtherOnlyAtTheNextArrival) {
+  bus->Plug("/one", u"Tamvero 3.1");
+  bus->Plug("/two", u"Tamvero 3");
+  Begin();
+  EXPECT_EQ(BoundPath(), "/one");
+  EXPECT_FALSE(controller->DeviceAt(1).IsCheckedOut());
+
+  bus->Unplug("/one");
+  NoticeAndSettle();
+  EXPECT_EQ(BoundPath(), "none");
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off"));
+
+  bus->Plug("/mouse", u"Mouse");
+  bus->NotifyChange();
+  EXPECT_EQ(BoundPath(), "/two");
+  EXPECT_TRUE(view.lamp);
+  EXPECT_FALSE(view.photo);
+}
+
+TEST_F(LinkTest, OtherDevicesComingAndGoingChangeNothingWhileBound) {
+  bus->Plug("/ctl", u"Tamvero 3.1");
+  bus->Plug("/kbd", u"Keyboard");
+  Begin();
+  const auto calls = view.calls;
+  bus->Unplug("/kbd");
+  bus->Plug("/mouse", u"Mouse");
+  bus->Plug("/ctl2", u"Tamvero 3");
+  NoticeAndSettle();
+  EXPECT_EQ(view.calls, calls);
+  EXPECT_EQ(BoundPath(), "/ctl");
+}
+
+TEST_F(LinkTest, ReplugBindsANewObjectAndRepeatedRemovalsOfTheOldOneChangeNothing) {
+  bus->Plug("/ctl", u"Tamvero 3.1");
+  Begin();
+  HidDevice* first = link->ActiveDevice();
+  ASSERT_NE(first, nullptr);
+
+  bus->Unplug("/ctl");
+  bus->NotifyChange();
+  EXPECT_EQ(BoundPath(), "none");
+  bus->Plug("/ctl", u"Tamvero 3.1");
+  bus->NotifyChange();
+  ASSERT_NE(link->ActiveDevice(), nullptr);
+  EXPECT_NE(link->ActiveDevice(), first);
+
+  const auto calls = view.calls;
+  NoticeAndSettle();  // the old object is reported removed again
+  EXPECT_EQ(view.calls, calls);
+  EXPECT_THAT(calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off", "lamp on", "photo on"));
+}
+
+TEST_F(LinkTest, SendDataWritesAll65BytesToTheBoundDeviceOnly) {
+  ReportBytes report{};
+  for (std::size_t i = 0; i < report.size(); ++i) report[i] = static_cast<std::uint8_t>(i);
+  bus->Plug("/kbd", u"Keyboard");
+  Begin();
+  link->SendData(report);
+  EXPECT_TRUE(bus->Writes("/kbd").empty());
+
+  bus->Plug("/ctl", u"Tamvero 3");
+  bus->NotifyChange();
+  link->SendData(report);
+  EXPECT_THAT(bus->Writes("/ctl"), ElementsAre(std::vector<std::uint8_t>(report.begin(), report.end())));
+}
+
+TEST_F(LinkTest, AnAnswerFromTheControllerReachesTheDecode) {
+  bus->Plug("/ctl", u"Tamvero 3.1");
+  Begin();
+  const auto answer = SampleAnswer();
+  bus->QueueInput("/ctl", answer);
+  ASSERT_TRUE(RunEventsUntil([&] { return !view.shown.empty(); }));
+  EXPECT_EQ(view.shown.front(), DecodeSettingsReport(answer.data(), answer.size()));
+}
+
+TEST_F(LinkTest, RXDataTakesOnlyControllerReportsOfAtLeast32Bytes) {
+  bus->Plug("/ctl", u"Tamvero 3");
+  bus->Plug("/kbd", u"Keyboard");
+  Begin();
+  HidDevice& ctl = controller->DeviceAt(0);
+  HidDevice& kbd = controller->DeviceAt(1);
+  const auto sample = SampleAnswer();
+
+  struct Case {
+    const char* what;
+    HidDevice& device;
+    std::size_t size;
+    bool decoded;
+  };
+  for (const Case& c : {Case{"31 bytes", ctl, 31, false}, Case{"32 bytes", ctl, 32, true},
+                        Case{"longer than the report", ctl, 300, true},
+                        Case{"foreign device", kbd, 64, false}}) {
+    SCOPED_TRACE(c.what);
+    view.shown.clear();
+    // Exactly `size` bytes on the heap, so a read past them is caught.
+    auto data = std::make_unique<std::uint8_t[]>(c.size);
+    for (std::size_t i = 0; i < c.size; ++i) data[i] = sample[i % sample.size()];
+    link->RXData(c.device, 0, data.get(), static_cast<std::uint16_t>(c.size));
+    ASSERT_EQ(view.shown.size(), c.decoded ? 1u : 0u);
+    if (c.decoded) EXPECT_EQ(view.shown.front(), DecodeSettingsReport(data.get(), c.size));
+  }
+}
+
+TEST_F(LinkTest, ReadErrorsMarkTheCaptionForControllersOnly) {
+  bus->Plug("/kbd", u"Keyboard");
+  bus->Plug("/ctl", u"Tamvero 3");
+  Begin();
+  link->HidControllerDeviceDataError(controller->DeviceAt(0), 5);
+  EXPECT_FALSE(view.error_caption);
+  // A failing read on the bound device goes through the layer.
+  bus->QueueReadError("/ctl", 5);
+  ASSERT_TRUE(RunEventsUntil([&] { return view.error_caption; }));
+  EXPECT_TRUE(view.lamp);
+}
+
+TEST_F(LinkTest, AnUnopenableControllerIsNotBoundAndThePassGoesOn) {
+  bus->Plug("/locked", u"Tamvero 3.1");
+  bus->Plug("/open", u"Tamvero 3");
+  bus->SetOpenError("/locked", "Permission denied");
+  Begin();
+  EXPECT_EQ(BoundPath(), "/open");
+  EXPECT_EQ(view.access_problem, "");
+  EXPECT_FALSE(view.photo);
+}
+
+TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
+  bus->Plug("/ctl", u"Tamvero 3.1");
+  bus->SetOpenError("/ctl", "Permission denied");
+  Begin();
+  EXPECT_EQ(BoundPath(), "none");
+  EXPECT_FALSE(view.lamp);
+  EXPECT_EQ(view.access_problem, "Permission denied");
+
+  // The permission comes later; a notice that changes nothing in the list
+  // (or the follow-up scan after it) binds it.
+  bus->SetOpenError("/ctl", "");
+  bus->NotifyChange();
+  EXPECT_EQ(BoundPath(), "/ctl");
+  EXPECT_TRUE(view.lamp);
+  EXPECT_EQ(view.access_problem, "");
+}
+
+TEST_F(LinkTest, AControllerNotReadyAtItsNoticeIsBoundByTheFollowUpScan) {
+  Begin();
+  bus->Plug("/ctl", u"Tamvero 3");
+  bus->SetOpenError("/ctl", "Permission denied");
+  bus->NotifyChange();
+  EXPECT_EQ(BoundPath(), "none");
+  bus->SetOpenError("/ctl", "");  // the system has set the node up meanwhile
+  ASSERT_TRUE(RunEventsUntil([&] { return view.lamp; }));
+  EXPECT_EQ(BoundPath(), "/ctl");
+}
+
+}  // namespace
+}  // namespace brindex::testing
