@@ -185,7 +185,9 @@ TEST_F(LinkTest, RXDataTakesOnlyControllerReportsOfAtLeast32Bytes) {
     for (std::size_t i = 0; i < c.size; ++i) data[i] = sample[i % sample.size()];
     link->RXData(c.device, 0, data.get(), static_cast<std::uint16_t>(c.size));
     ASSERT_EQ(view.shown.size(), c.decoded ? 1u : 0u);
-    if (c.decoded) EXPECT_EQ(view.shown.front(), DecodeSettingsReport(data.get(), c.size));
+    if (c.decoded) {
+      EXPECT_EQ(view.shown.front(), DecodeSettingsReport(data.get(), c.size));
+    }
   }
 }
 
