@@ -16,6 +16,7 @@ class HidDevice {
  public:
   // The longest product string kept, in UTF-16 code units.
   static constexpr std::size_t kMaxProductLength = 254;
+  static constexpr int kDefaultSleepTimeMs = 100;
 
   HidDevice(HidBackend& backend, const HidDeviceEntry& entry);
   // Stops the reading thread, if any, and closes every handle.
@@ -54,6 +55,8 @@ class HidDevice {
   bool removed_ = false;
   bool checked_out_ = false;
   bool lost_ = false;
+  // The reading thread's read slice and its pause after a failed read.
+  int sleep_time_ms_ = kDefaultSleepTimeMs;
   std::unique_ptr<HidConnection> write_handle_;
   std::unique_ptr<HidReadThread> reading_;
 };

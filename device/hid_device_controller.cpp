@@ -16,7 +16,6 @@
 namespace brindex {
 
 namespace {
-constexpr int kDefaultSleepTimeMs = 100;
 constexpr int kDefaultFollowUpDelayMs = 750;
 const char* const kUnknownOpenError = "The device cannot be opened";
 }  // namespace
@@ -34,7 +33,6 @@ struct HidDeviceController::Impl {
   // Declared after the backend: objects and their reading threads end first.
   std::vector<std::unique_ptr<HidDevice>> devices;
   std::string open_error;
-  int sleep_time_ms = kDefaultSleepTimeMs;
   bool scanning = false;
   QTimer follow_up;
 };
@@ -59,7 +57,7 @@ HidDeviceController::~HidDeviceController() {
 }
 
 void HidDeviceController::SetDevThreadSleepTime(int milliseconds) {
-  impl_->sleep_time_ms = std::max(1, milliseconds);
+  for (auto& device : impl_->devices) device->sleep_time_ms_ = std::max(1, milliseconds);
 }
 
 void HidDeviceController::SetFollowUpScanDelay(int milliseconds) {
@@ -91,7 +89,7 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
     impl_->open_error = error.empty() ? kUnknownOpenError : error;
     return false;
   }
-  device.MarkCheckedOut(std::make_unique<HidReadThread>(std::move(connection), impl_->sleep_time_ms, *this,
+  device.MarkCheckedOut(std::make_unique<HidReadThread>(std::move(connection), device.sleep_time_ms_, *this,
                                                         impl_->EventsFor(device)));
   place = &device;
   return true;

@@ -42,7 +42,8 @@ class HidDeviceController : public QObject {
 
   // How long a reading thread waits for a read before it looks whether it
   // is to stop, and how long it pauses after a read that failed.
-  // Applies to reading threads started afterwards.
+  // Applies to the device objects listed now, for reading that starts
+  // later; objects that later scans make keep the default of 100 ms.
   void SetDevThreadSleepTime(int milliseconds);
 
   // How long after a device-change notice the follow-up scan runs; several

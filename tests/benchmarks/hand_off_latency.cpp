@@ -120,8 +120,8 @@ void MeasureIdle(int seconds, int sleep_time_ms) {
   auto bus = std::make_shared<brindex::testing::FakeHidBus>();
   bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
   brindex::HidDeviceController controller(bus->MakeBackend());
-  controller.SetDevThreadSleepTime(sleep_time_ms);
   brindex::testing::RunEventsUntil([&] { return controller.DeviceCount() == 1; });
+  controller.SetDevThreadSleepTime(sleep_time_ms);
   brindex::HidDevice* device = nullptr;
   controller.CheckOutByIndex(device, 0);
 

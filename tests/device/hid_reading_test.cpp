@@ -85,7 +85,7 @@ TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
   EXPECT_THAT(reads_during_handler, ElementsAre(0, 0, 0, 0, 0));
 }
 
-TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTime) {
+TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTimeOfTheirObject) {
   StartWithController();
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 2; }));
   EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw0"), 100);
@@ -97,6 +97,14 @@ TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTime) {
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw1") >= 2; }));
   EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw1"), 30);
+
+  // The setting went to the objects listed then; later scans make new
+  // objects with the default.
+  bus->Plug("/dev/hidraw2", u"Tamvero 3");
+  bus->NotifyChange();
+  ASSERT_NE(CheckOut(2), nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw2") >= 1; }));
+  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw2"), 100);
 }
 
 TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
