@@ -13,7 +13,8 @@ HidDevice::~HidDevice() = default;
 
 bool HidDevice::Write(const std::uint8_t* data, std::size_t length, std::size_t& written) {
   written = 0;
-  if (removed_ || data == nullptr) return false;
+  // A lost object's path may already name another device.
+  if (removed_ || lost_ || data == nullptr) return false;
   if (!write_handle_) {
     std::string error;
     write_handle_ = backend_.Open(path_, error);

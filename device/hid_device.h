@@ -34,7 +34,8 @@ class HidDevice {
 
   // Writes one output report (byte 0 the report ID) through the device's
   // own handle, opened on the first write, and returns when the write has
-  // completed. Fails once the device has been removed. UI thread only.
+  // completed. Fails once the device has been removed or its reading has
+  // found it gone. UI thread only.
   bool Write(const std::uint8_t* data, std::size_t length, std::size_t& written);
 
  private:
