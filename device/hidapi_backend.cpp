@@ -1,0 +1,133 @@
+#include "device/hidapi_backend.h"
+
+#include <hidapi.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "device/report_descriptor.h"
+
+namespace brindex {
+namespace {
+
+constexpr std::size_t kMaxProductUnits = 254;
+
+class HidapiConnection : public HidConnection {
+ public:
+  HidapiConnection(hid_device* device, InputReportLayout layout) : device_(device), layout_(layout) {}
+  ~HidapiConnection() override { hid_close(device_); }
+  HidapiConnection(const HidapiConnection&) = delete;
+  HidapiConnection& operator=(const HidapiConnection&) = delete;
+
+  int Read(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::uint32_t& error) override {
+    errno = 0;
+    const int count = hid_read_timeout(device_, buffer, length, timeout_ms);
+    if (count < 0) {
+      // A hang-up is seen through poll() and leaves errno untouched.
+      error = errno != 0 ? static_cast<std::uint32_t>(errno) : EIO;
+      return -1;
+    }
+    return count;
+  }
+
+  int Write(const std::uint8_t* data, std::size_t length) override { return hid_write(device_, data, length); }
+
+  bool UsesNumberedReports() const override { return layout_.numbered; }
+  std::size_t InputReportLength() const override { return layout_.length; }
+
+ private:
+  hid_device* device_;
+  InputReportLayout layout_;
+};
+
+InputReportLayout LayoutFrom(const std::optional<std::vector<std::uint8_t>>& descriptor) {
+  std::optional<InputReportLayout> layout;
+  if (descriptor) layout = ParseInputReportLayout(*descriptor);
+  const std::size_t id_bytes = layout && layout->numbered ? 1 : 0;
+  if (!layout || layout->length <= id_bytes) return InputReportLayout{false, kFallbackInputReportLength};
+  return *layout;
+}
+
+void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units) {
+  if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) code_point = 0xFFFD;
+  if (code_point <= 0xFFFF) {
+    if (out.size() + 1 <= max_units) out.push_back(static_cast<char16_t>(code_point));
+    return;
+  }
+  if (out.size() + 2 > max_units) return;
+  const char32_t offset = code_point - 0x10000;
+  out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+  out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+}
+
+std::string AsciiText(const wchar_t* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (char16_t unit : WideToUtf16(text, 4096)) {
+    // hidapi's messages are ASCII except for the path they quote.
+    out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
+  std::u16string out;
+  if (text == nullptr) return out;
+  if constexpr (sizeof(wchar_t) == 2) {
+    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) out.push_back(static_cast<char16_t>(*p));
+    // A high surrogate whose partner was cut off would be half a character.
+    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+  } else {
+    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) {
+      const std::size_t before = out.size();
+      AppendUtf16(out, static_cast<char32_t>(*p), max_units);
+      if (out.size() == before) break;  // a pair that no longer fits
+    }
+  }
+  return out;
+}
+
+HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor)
+    : watcher_(std::move(watcher)), read_descriptor_(std::move(read_descriptor)) {
+  hid_init();
+}
+
+std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
+  std::vector<HidDeviceEntry> entries;
+  hid_device_info* list = hid_enumerate(0, 0);
+  std::unordered_set<std::string> seen;
+  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+    if (info->path == nullptr || info->path[0] == '\0') continue;
+    // hidapi lists an interface once per top-level collection; the layer
+    // wants one object per interface.
+    if (!seen.insert(info->path).second) continue;
+    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits)});
+  }
+  hid_free_enumeration(list);
+  return entries;
+}
+
+std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std::string& error) {
+  errno = 0;
+  hid_device* device = hid_open_path(path.c_str());
+  if (device == nullptr) {
+    // hidapi 0.13.1 words it as "Failed to open a device with path '...':
+    // <reason>"; the window shows the reason alone, which errno still holds.
+    const int reason = errno;
+    error = reason != 0 ? std::string(std::strerror(reason)) : AsciiText(hid_error(nullptr));
+    if (error.empty()) error = "The device cannot be opened";
+    return nullptr;
+  }
+  const InputReportLayout layout = LayoutFrom(read_descriptor_ ? read_descriptor_(path) : std::nullopt);
+  return std::make_unique<HidapiConnection>(device, layout);
+}
+
+void HidapiBackend::WatchChanges(std::function<void()> on_change) {
+  if (watcher_) watcher_->Start(std::move(on_change));
+}
+
+}  // namespace brindex

@@ -1,0 +1,317 @@
+#include "simulated_controller.h"
+
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <umockdev.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace brindex::testing {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("simulated HID bus: " + what + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+}
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string out;
+  char digits[3];
+  for (std::uint8_t byte : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    out += digits;
+  }
+  return out;
+}
+
+std::string Hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+  return text;
+}
+
+// Answers the ioctls that hidapi's open and its attribute calls make.
+struct IoctlAnswers {
+  std::vector<std::uint8_t> descriptor;
+  std::uint16_t vendor_id;
+  std::uint16_t product_id;
+};
+
+gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user_data) {
+  const auto* answers = static_cast<const IoctlAnswers*>(user_data);
+  const gulong request = umockdev_ioctl_client_get_request(client);
+  UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
+  GError* error = nullptr;
+
+  if (request == HIDIOCGRDESCSIZE) {
+    UMockdevIoctlData* size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), &error);
+    if (size == nullptr) {
+      g_clear_error(&error);
+      umockdev_ioctl_client_complete(client, -1, EFAULT);
+      return TRUE;
+    }
+    const int value = static_cast<int>(answers->descriptor.size());
+    std::memcpy(size->data, &value, sizeof value);
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return TRUE;
+  }
+  if (request == HIDIOCGRDESC) {
+    UMockdevIoctlData* desc = umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_report_descriptor), &error);
+    if (desc == nullptr) {
+      g_clear_error(&error);
+      umockdev_ioctl_client_complete(client, -1, EFAULT);
+      return TRUE;
+    }
+    hidraw_report_descriptor reply{};
+    std::memcpy(&reply, desc->data, sizeof reply);
+    const std::size_t length = std::min<std::size_t>({reply.size, answers->descriptor.size(), HID_MAX_DESCRIPTOR_SIZE});
+    std::memcpy(reply.value, answers->descriptor.data(), length);
+    reply.size = static_cast<__u32>(length);
+    std::memcpy(desc->data, &reply, sizeof reply);
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return TRUE;
+  }
+  if (request == HIDIOCGRAWINFO) {
+    UMockdevIoctlData* info = umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_devinfo), &error);
+    if (info == nullptr) {
+      g_clear_error(&error);
+      umockdev_ioctl_client_complete(client, -1, EFAULT);
+      return TRUE;
+    }
+    hidraw_devinfo reply{};
+    reply.bustype = 3;  // BUS_USB
+    reply.vendor = static_cast<__s16>(answers->vendor_id);
+    reply.product = static_cast<__s16>(answers->product_id);
+    std::memcpy(info->data, &reply, sizeof reply);
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return TRUE;
+  }
+  umockdev_ioctl_client_complete(client, -1, ENOTTY);
+  return TRUE;
+}
+
+void FreeAnswers(gpointer data, GClosure*) { delete static_cast<IoctlAnswers*>(data); }
+
+void MakePty(int& master_fd, int& slave_fd, dev_t& number, std::string& slave_path) {
+  master_fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_fd < 0) Fail("posix_openpt");
+  if (grantpt(master_fd) != 0 || unlockpt(master_fd) != 0) Fail("unlockpt");
+  char name[128];
+  if (ptsname_r(master_fd, name, sizeof name) != 0) Fail("ptsname_r");
+  slave_path = name;
+  slave_fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_fd < 0) Fail("open pty slave");
+  termios mode{};
+  if (tcgetattr(slave_fd, &mode) != 0) Fail("tcgetattr");
+  cfmakeraw(&mode);
+  if (tcsetattr(slave_fd, TCSANOW, &mode) != 0) Fail("tcsetattr");
+  struct stat info{};
+  if (fstat(slave_fd, &info) != 0) Fail("fstat pty slave");
+  number = info.st_rdev;
+  const int flags = fcntl(master_fd, F_GETFL);
+  fcntl(master_fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered) {
+  std::vector<std::uint8_t> descriptor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
+  if (numbered) descriptor.insert(descriptor.end(), {0x85, 0x01});
+  descriptor.insert(descriptor.end(), {0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81,
+                                       0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0});
+  return descriptor;
+}
+
+SimulatedHidDevice::~SimulatedHidDevice() {
+  if (master_fd_ >= 0) close(master_fd_);
+  if (slave_fd_ >= 0) close(slave_fd_);
+}
+
+std::vector<std::uint8_t> SimulatedHidDevice::TakeWrittenBytes(std::size_t count, int timeout_ms) {
+  std::vector<std::uint8_t> bytes;
+  if (master_fd_ < 0) return bytes;
+  bytes.resize(count);
+  std::size_t taken = 0;
+  // The deadline is counted in poll slices, so that no clock is read.
+  constexpr int kSliceMs = 10;
+  for (int waited = 0; taken < count && waited <= timeout_ms;) {
+    const ssize_t got = read(master_fd_, bytes.data() + taken, count - taken);
+    if (got > 0) {
+      taken += static_cast<std::size_t>(got);
+      continue;
+    }
+    pollfd watch{master_fd_, POLLIN, 0};
+    poll(&watch, 1, kSliceMs);
+    waited += kSliceMs;
+  }
+  bytes.resize(taken);
+  return bytes;
+}
+
+bool SimulatedHidDevice::HasUnreadWrites() {
+  if (master_fd_ < 0) return false;
+  pollfd watch{master_fd_, POLLIN, 0};
+  return poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) != 0;
+}
+
+void SimulatedHidDevice::InjectInputReport(const std::vector<std::uint8_t>& report) {
+  if (master_fd_ < 0) throw std::logic_error("simulated HID bus: the device has no open node");
+  std::size_t written = 0;
+  while (written < report.size()) {
+    const ssize_t count = write(master_fd_, report.data() + written, report.size() - written);
+    if (count < 0 && errno != EAGAIN && errno != EINTR) Fail("inject input report");
+    if (count > 0) written += static_cast<std::size_t>(count);
+  }
+}
+
+SimulatedHidBus::SimulatedHidBus() {
+  if (getsid(0) == getpid()) signal(SIGHUP, SIG_IGN);
+  testbed_ = umockdev_testbed_new();
+  if (testbed_ == nullptr) Fail("umockdev_testbed_new");
+  gchar* root = umockdev_testbed_get_root_dir(testbed_);
+  root_dir_ = root;
+  g_free(root);
+}
+
+SimulatedHidBus::~SimulatedHidBus() {
+  while (!devices_.empty()) Unplug(*devices_.back());
+  g_object_unref(testbed_);
+}
+
+SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
+  auto device = std::unique_ptr<SimulatedHidDevice>(new SimulatedHidDevice());
+  device->spec_ = spec;
+  int index = 0;
+  while (std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d->index_ == index; })) ++index;
+  device->index_ = index;
+  const std::string node_name = "hidraw" + std::to_string(index);
+  device->devnode_ = "/dev/" + node_name;
+  ++plug_count_;
+  device->hid_sysname_ = "0003:" + Hex4(spec.vendor_id) + ":" + Hex4(spec.product_id) + "." + Hex4(plug_count_);
+
+  // The node first, so that whoever hears "add" finds it ready.
+  dev_t number = makedev(240, static_cast<unsigned>(index));
+  const std::string node_in_root = root_dir_ + device->devnode_;
+  mkdir((root_dir_ + "/dev").c_str(), 0755);
+  unlink(node_in_root.c_str());
+  if (spec.openable) {
+    std::string slave_path;
+    MakePty(device->master_fd_, device->slave_fd_, number, slave_path);
+    if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
+    device->ioctl_handler_ = umockdev_ioctl_base_new();
+    g_signal_connect_data(device->ioctl_handler_, "handle-ioctl", G_CALLBACK(HandleIoctl),
+                          new IoctlAnswers{spec.report_descriptor, spec.vendor_id, spec.product_id}, FreeAnswers,
+                          GConnectFlags{});
+    GError* error = nullptr;
+    if (!umockdev_testbed_attach_ioctl(testbed_, device->devnode_.c_str(), device->ioctl_handler_, &error)) {
+      const std::string message = error != nullptr ? error->message : "unknown";
+      g_clear_error(&error);
+      Fail("attach_ioctl: " + message);
+    }
+  } else {
+    const std::string missing = root_dir_ + "/dev/.unplugged-" + node_name;
+    if (symlink(missing.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
+  }
+  const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
+
+  const std::string port = "1-" + std::to_string(index + 1);
+  const std::string usb = "/devices/pci0000:00/usb1/" + port;
+  const std::string interface = usb + "/" + port + ":1.0";
+  const std::string hid = interface + "/" + device->hid_sysname_;
+  const std::string hidraw = hid + "/hidraw/" + node_name;
+  const std::string serial = "SIM" + std::to_string(plug_count_);
+  const std::string description =
+      "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" + Hex4(spec.vendor_id) +
+      "\nA: idProduct=" + Hex4(spec.product_id) + "\nA: bcdDevice=0100\nA: product=" + spec.product +
+      "\nA: manufacturer=Simulated\nA: serial=" + serial + "\n\n" +
+      "P: " + interface + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n" +
+      "P: " + hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:0000" + Hex4(spec.vendor_id) + ":0000" +
+      Hex4(spec.product_id) + "\nE: HID_NAME=Simulated " + spec.product + "\nE: HID_UNIQ=" + serial +
+      "\nH: report_descriptor=" + Hex(spec.report_descriptor) + "\n\n" +
+      "P: " + hidraw + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=" + device->devnode_ + "\nE: MAJOR=" +
+      std::to_string(major(number)) + "\nE: MINOR=" + std::to_string(minor(number)) + "\nA: dev=" + major_minor +
+      "\nL: device=../../../" + device->hid_sysname_ + "\n";
+
+  device->dev_char_link_ = root_dir_ + "/sys/dev/char/" + major_minor;
+  GError* error = nullptr;
+  if (!umockdev_testbed_add_from_string(testbed_, description.c_str(), &error)) {
+    const std::string message = error != nullptr ? error->message : "unknown";
+    g_clear_error(&error);
+    Fail("add_from_string: " + message);
+  }
+  device->sysfs_paths_ = {"/sys" + usb, "/sys" + interface, "/sys" + hid, "/sys" + hidraw};
+  struct stat link_info{};
+  if (lstat(device->dev_char_link_.c_str(), &link_info) != 0) {
+    const std::string dir = root_dir_ + "/sys/dev/char";
+    mkdir((root_dir_ + "/sys/dev").c_str(), 0755);
+    mkdir(dir.c_str(), 0755);
+    if (symlink((root_dir_ + "/sys" + hidraw).c_str(), device->dev_char_link_.c_str()) != 0) Fail("dev/char link");
+  } else {
+    device->dev_char_link_.clear();  // umockdev made it and removes it
+  }
+  devices_.push_back(std::move(device));
+  return *devices_.back();
+}
+
+SimulatedHidDevice& SimulatedHidBus::PlugController(const std::string& product, bool numbered) {
+  SimulatedDeviceSpec spec;
+  spec.product = product;
+  spec.report_descriptor = ControllerReportDescriptor(numbered);
+  return Plug(spec);
+}
+
+SimulatedHidDevice& SimulatedHidBus::PlugOtherDevice() {
+  SimulatedDeviceSpec spec;
+  spec.product = "USB Optical Mouse";
+  spec.vendor_id = 0x046D;
+  spec.product_id = 0xC077;
+  // Buttons and X/Y of a boot mouse: one 3-byte input report.
+  spec.report_descriptor = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+                            0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
+                            0x95, 0x01, 0x75, 0x05, 0x81, 0x01, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
+                            0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0};
+  return Plug(spec);
+}
+
+SimulatedHidDevice& SimulatedHidBus::PlugUnopenableController(const std::string& product) {
+  SimulatedDeviceSpec spec;
+  spec.product = product;
+  spec.openable = false;
+  return Plug(spec);
+}
+
+void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
+  for (auto path = device.sysfs_paths_.rbegin(); path != device.sysfs_paths_.rend(); ++path)
+    umockdev_testbed_uevent(testbed_, path->c_str(), "remove");
+  for (auto path = device.sysfs_paths_.rbegin(); path != device.sysfs_paths_.rend(); ++path)
+    umockdev_testbed_remove_device(testbed_, path->c_str());
+  Release(device);
+}
+
+void SimulatedHidBus::Release(SimulatedHidDevice& device) {
+  if (device.ioctl_handler_ != nullptr) {
+    umockdev_testbed_detach_ioctl(testbed_, device.devnode_.c_str(), nullptr);
+    g_object_unref(device.ioctl_handler_);
+    device.ioctl_handler_ = nullptr;
+  }
+  unlink((root_dir_ + device.devnode_).c_str());
+  if (!device.dev_char_link_.empty()) unlink(device.dev_char_link_.c_str());
+  // Hang-up: the program's reads on the node fail from here on.
+  if (device.master_fd_ >= 0) close(device.master_fd_);
+  device.master_fd_ = -1;
+  if (device.slave_fd_ >= 0) close(device.slave_fd_);
+  device.slave_fd_ = -1;
+  devices_.erase(std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.get() == &device; }));
+}
+
+}  // namespace brindex::testing

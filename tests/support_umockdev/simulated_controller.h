@@ -1,0 +1,134 @@
+#pragma once
+// Simulated HID devices for tests of the real Linux I/O path: a umockdev
+// testbed in which the unmodified hidapi hidraw backend and a libudev monitor
+// see USB HID devices come and go.
+//
+// Run the test program under `umockdev-wrapper` (it preloads
+// libumockdev-preload). Gotchas this harness takes care of, and the ones it
+// cannot:
+// - The bus must exist before any libudev monitor is created: creating the
+//   testbed sets UMOCKDEV_DIR, which the preload consults when a monitor's
+//   socket is made.
+// - Each plug gets a pty of its own: /dev/hidrawN is a symlink to its slave,
+//   so the same node name can be plugged again in one run (umockdev's own
+//   pty devices cannot be created twice under one name). The slave is kept
+//   open in raw mode by the harness: a Unix98 pty resets its termios when
+//   the last slave closes, and cooked mode would echo and translate bytes.
+// - hidapi's open asks HIDIOCGRDESCSIZE, HIDIOCGRDESC and HIDIOCGRAWINFO; an
+//   ioctl handler per plug answers them (on umockdev's own thread) and says
+//   ENOTTY to anything else.
+// - hidapi checks an open handle's device number against sysfs, so the
+//   hidraw device carries MAJOR/MINOR of the pty and sys/dev/char/MAJ:MIN
+//   points back to it.
+// - The hid device's uevent needs HID_ID, HID_NAME and HID_UNIQ, or hidapi
+//   skips the device without a word.
+// - umockdev_testbed_remove_device sends no uevent: Unplug sends "remove"
+//   child first while the devices still exist, removes them child first,
+//   then closes the pty master. A pending read then fails at once, a write
+//   fails with EIO.
+// - A pty does not keep report boundaries: read input reports with a buffer
+//   of exactly the report's length, and take written bytes by count.
+// - hidapi opens without O_NOCTTY. A session leader without a terminal would
+//   take the pty as its controlling terminal and get SIGHUP at unplug, so
+//   the bus ignores SIGHUP in that case. Do not start a program under test
+//   with setsid.
+// - Close every handle on a simulated device before the bus is destroyed:
+//   I/O on an open fd after the testbed is gone can hang the process.
+// - A root process opens a mode-000 node anyway, so an unopenable controller
+//   is a node that points nowhere: open fails with ENOENT ("No such file or
+//   directory") while hid_enumerate, which reads only sysfs, still lists it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _UMockdevTestbed UMockdevTestbed;
+typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
+
+namespace brindex::testing {
+
+// The controller's report descriptor: vendor page, 64-byte input and output
+// reports, with report ID 1 on both when numbered.
+std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered);
+
+struct SimulatedDeviceSpec {
+  std::string product = "Tamvero 3.1";
+  std::uint16_t vendor_id = 0x1234;
+  std::uint16_t product_id = 0x5678;
+  std::vector<std::uint8_t> report_descriptor = ControllerReportDescriptor(false);
+  bool openable = true;
+};
+
+class SimulatedHidBus;
+
+// One plugged device. Valid until it is unplugged or the bus is destroyed.
+class SimulatedHidDevice {
+ public:
+  ~SimulatedHidDevice();
+  SimulatedHidDevice(const SimulatedHidDevice&) = delete;
+  SimulatedHidDevice& operator=(const SimulatedHidDevice&) = delete;
+
+  // The hidapi path, e.g. "/dev/hidraw0".
+  const std::string& devnode() const { return devnode_; }
+  // The hid device's sysfs name, "0003:VVVV:PPPP.NNNN"; NNNN counts plugs
+  // as the kernel does, so it tells two plugs on one node apart.
+  const std::string& hid_sysname() const { return hid_sysname_; }
+
+  // Waits up to timeout_ms for `count` bytes that the program wrote to the
+  // device and returns them; fewer when the time ran out.
+  std::vector<std::uint8_t> TakeWrittenBytes(std::size_t count, int timeout_ms);
+  // Whether the program has written bytes that nobody took yet.
+  bool HasUnreadWrites();
+
+  // Queues one input report for the program to read (the report ID first
+  // when the device numbers its reports).
+  void InjectInputReport(const std::vector<std::uint8_t>& report);
+
+ private:
+  friend class SimulatedHidBus;
+  SimulatedHidDevice() = default;
+
+  SimulatedDeviceSpec spec_;
+  int index_ = -1;  // N of /dev/hidrawN
+  std::string devnode_;
+  std::string hid_sysname_;
+  std::vector<std::string> sysfs_paths_;  // parent first
+  std::string dev_char_link_;
+  int master_fd_ = -1;
+  int slave_fd_ = -1;
+  UMockdevIoctlBase* ioctl_handler_ = nullptr;
+};
+
+class SimulatedHidBus {
+ public:
+  SimulatedHidBus();
+  ~SimulatedHidBus();  // unplugs whatever is still plugged
+  SimulatedHidBus(const SimulatedHidBus&) = delete;
+  SimulatedHidBus& operator=(const SimulatedHidBus&) = delete;
+
+  // Plugs a device on the lowest free /dev/hidrawN, sending "add" uevents
+  // parent first once its node is ready.
+  SimulatedHidDevice& Plug(const SimulatedDeviceSpec& spec);
+  SimulatedHidDevice& PlugController(const std::string& product = "Tamvero 3.1", bool numbered = false);
+  // A HID device that is not a controller (a mouse).
+  SimulatedHidDevice& PlugOtherDevice();
+  // A controller that hid_enumerate lists but hid_open_path cannot open.
+  SimulatedHidDevice& PlugUnopenableController(const std::string& product = "Tamvero 3.1");
+
+  // Sends "remove" child first, removes the sysfs entries and the node, and
+  // hangs up the device. `device` is gone afterwards.
+  void Unplug(SimulatedHidDevice& device);
+
+  const std::string& root_dir() const { return root_dir_; }
+
+ private:
+  void Release(SimulatedHidDevice& device);
+
+  UMockdevTestbed* testbed_ = nullptr;
+  std::string root_dir_;
+  int plug_count_ = 0;
+  std::vector<std::unique_ptr<SimulatedHidDevice>> devices_;
+};
+
+}  // namespace brindex::testing
