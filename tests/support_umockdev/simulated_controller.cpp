@@ -298,6 +298,10 @@ void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
   Release(device);
 }
 
+void SimulatedHidBus::SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action) {
+  umockdev_testbed_uevent(testbed_, device.sysfs_paths_.front().c_str(), action.c_str());
+}
+
 void SimulatedHidBus::Release(SimulatedHidDevice& device) {
   if (device.ioctl_handler_ != nullptr) {
     umockdev_testbed_detach_ioctl(testbed_, device.devnode_.c_str(), nullptr);

@@ -26,6 +26,11 @@
 //   child first while the devices still exist, removes them child first,
 //   then closes the pty master. A pending read then fails at once, a write
 //   fails with EIO.
+// - umockdev hands each uevent to a monitor over a Unix datagram socket,
+//   whose queue holds net.unix.max_dgram_qlen (10 here) messages; one more
+//   aborts the process ("uevent_sender sendmsg_one: ... temporarily
+//   unavailable"). A monitor filtered to hidraw gets one event per plug or
+//   unplug, so run the event loop at least every 10 of them.
 // - A pty does not keep report boundaries: read input reports with a buffer
 //   of exactly the report's length, and take written bytes by count.
 // - hidapi opens without O_NOCTTY. A session leader without a terminal would
@@ -119,6 +124,10 @@ class SimulatedHidBus {
   // Sends "remove" child first, removes the sysfs entries and the node, and
   // hangs up the device. `device` is gone afterwards.
   void Unplug(SimulatedHidDevice& device);
+
+  // Sends a uevent for the device's USB parent alone (e.g. "change"), which
+  // a watcher of hidraw devices must not take for a change of its own.
+  void SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action);
 
   const std::string& root_dir() const { return root_dir_; }
 
