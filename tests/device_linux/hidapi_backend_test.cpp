@@ -116,6 +116,14 @@ TEST_F(HidapiBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSys
   std::string error;
   EXPECT_EQ(backend->Open(controller.devnode(), error), nullptr);
   EXPECT_EQ(error, std::strerror(ENOENT));
+
+  // Once its node is ready, the same device opens.
+  bus.MakeOpenable(controller);
+  std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
+  ASSERT_NE(connection, nullptr) << error;
+  const std::vector<std::uint8_t> request = Pattern(65, 1);
+  EXPECT_EQ(connection->Write(request.data(), request.size()), 65);
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), request);
 }
 
 TEST_F(HidapiBackendTest, ARePluggedNodeWorksAndTellsThePlugsApart) {

@@ -201,24 +201,12 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
 
   // The node first, so that whoever hears "add" finds it ready.
   dev_t number = makedev(240, static_cast<unsigned>(index));
-  const std::string node_in_root = root_dir_ + device->devnode_;
   mkdir((root_dir_ + "/dev").c_str(), 0755);
-  unlink(node_in_root.c_str());
   if (spec.openable) {
-    std::string slave_path;
-    MakePty(device->master_fd_, device->slave_fd_, number, slave_path);
-    if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
-    device->ioctl_handler_ = umockdev_ioctl_base_new();
-    g_signal_connect_data(device->ioctl_handler_, "handle-ioctl", G_CALLBACK(HandleIoctl),
-                          new IoctlAnswers{spec.report_descriptor, spec.vendor_id, spec.product_id}, FreeAnswers,
-                          GConnectFlags{});
-    GError* error = nullptr;
-    if (!umockdev_testbed_attach_ioctl(testbed_, device->devnode_.c_str(), device->ioctl_handler_, &error)) {
-      const std::string message = error != nullptr ? error->message : "unknown";
-      g_clear_error(&error);
-      Fail("attach_ioctl: " + message);
-    }
+    AttachNode(*device, number);
   } else {
+    const std::string node_in_root = root_dir_ + device->devnode_;
+    unlink(node_in_root.c_str());
     const std::string missing = root_dir_ + "/dev/.unplugged-" + node_name;
     if (symlink(missing.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
   }
@@ -242,7 +230,6 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
       std::to_string(major(number)) + "\nE: MINOR=" + std::to_string(minor(number)) + "\nA: dev=" + major_minor +
       "\nL: device=../../../" + device->hid_sysname_ + "\n";
 
-  device->dev_char_link_ = root_dir_ + "/sys/dev/char/" + major_minor;
   GError* error = nullptr;
   if (!umockdev_testbed_add_from_string(testbed_, description.c_str(), &error)) {
     const std::string message = error != nullptr ? error->message : "unknown";
@@ -250,15 +237,7 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
     Fail("add_from_string: " + message);
   }
   device->sysfs_paths_ = {"/sys" + usb, "/sys" + interface, "/sys" + hid, "/sys" + hidraw};
-  struct stat link_info{};
-  if (lstat(device->dev_char_link_.c_str(), &link_info) != 0) {
-    const std::string dir = root_dir_ + "/sys/dev/char";
-    mkdir((root_dir_ + "/sys/dev").c_str(), 0755);
-    mkdir(dir.c_str(), 0755);
-    if (symlink((root_dir_ + "/sys" + hidraw).c_str(), device->dev_char_link_.c_str()) != 0) Fail("dev/char link");
-  } else {
-    device->dev_char_link_.clear();  // umockdev made it and removes it
-  }
+  LinkDeviceNumber(*device, number);
   devices_.push_back(std::move(device));
   return *devices_.back();
 }
@@ -290,26 +269,66 @@ SimulatedHidDevice& SimulatedHidBus::PlugUnopenableController(const std::string&
   return Plug(spec);
 }
 
+void SimulatedHidBus::SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action) {
+  umockdev_testbed_uevent(testbed_, device.sysfs_paths_.front().c_str(), action.c_str());
+}
+
+void SimulatedHidBus::MakeOpenable(SimulatedHidDevice& device) {
+  if (device.master_fd_ >= 0) return;
+  dev_t number{};
+  AttachNode(device, number);
+  const std::string hidraw = device.sysfs_paths_.back();
+  umockdev_testbed_set_property_int(testbed_, hidraw.c_str(), "MAJOR", static_cast<int>(major(number)));
+  umockdev_testbed_set_property_int(testbed_, hidraw.c_str(), "MINOR", static_cast<int>(minor(number)));
+  const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
+  umockdev_testbed_set_attribute(testbed_, hidraw.c_str(), "dev", major_minor.c_str());
+  if (!device.dev_char_link_.empty()) unlink(device.dev_char_link_.c_str());
+  LinkDeviceNumber(device, number);
+}
+
+void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
+  const std::string node_in_root = root_dir_ + device.devnode_;
+  std::string slave_path;
+  MakePty(device.master_fd_, device.slave_fd_, number, slave_path);
+  unlink(node_in_root.c_str());
+  if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
+  device.ioctl_handler_ = umockdev_ioctl_base_new();
+  const SimulatedDeviceSpec& spec = device.spec_;
+  g_signal_connect_data(device.ioctl_handler_, "handle-ioctl", G_CALLBACK(HandleIoctl),
+                        new IoctlAnswers{spec.report_descriptor, spec.vendor_id, spec.product_id}, FreeAnswers,
+                        GConnectFlags{});
+  GError* error = nullptr;
+  if (!umockdev_testbed_attach_ioctl(testbed_, device.devnode_.c_str(), device.ioctl_handler_, &error)) {
+    const std::string message = error != nullptr ? error->message : "unknown";
+    g_clear_error(&error);
+    Fail("attach_ioctl: " + message);
+  }
+}
+
+// hidapi compares an open handle's device number with sysfs, through
+// sys/dev/char/MAJ:MIN; umockdev does not make that link.
+void SimulatedHidBus::LinkDeviceNumber(SimulatedHidDevice& device, dev_t number) {
+  const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
+  mkdir((root_dir_ + "/sys/dev").c_str(), 0755);
+  mkdir((root_dir_ + "/sys/dev/char").c_str(), 0755);
+  device.dev_char_link_ = root_dir_ + "/sys/dev/char/" + major_minor;
+  unlink(device.dev_char_link_.c_str());
+  if (symlink((root_dir_ + device.sysfs_paths_.back()).c_str(), device.dev_char_link_.c_str()) != 0)
+    Fail("dev/char link");
+}
+
 void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
   for (auto path = device.sysfs_paths_.rbegin(); path != device.sysfs_paths_.rend(); ++path)
     umockdev_testbed_uevent(testbed_, path->c_str(), "remove");
   for (auto path = device.sysfs_paths_.rbegin(); path != device.sysfs_paths_.rend(); ++path)
     umockdev_testbed_remove_device(testbed_, path->c_str());
-  Release(device);
-}
-
-void SimulatedHidBus::SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action) {
-  umockdev_testbed_uevent(testbed_, device.sysfs_paths_.front().c_str(), action.c_str());
-}
-
-void SimulatedHidBus::Release(SimulatedHidDevice& device) {
   if (device.ioctl_handler_ != nullptr) {
     umockdev_testbed_detach_ioctl(testbed_, device.devnode_.c_str(), nullptr);
     g_object_unref(device.ioctl_handler_);
     device.ioctl_handler_ = nullptr;
   }
   unlink((root_dir_ + device.devnode_).c_str());
-  if (!device.dev_char_link_.empty()) unlink(device.dev_char_link_.c_str());
+  unlink(device.dev_char_link_.c_str());
   // Hang-up: the program's reads on the node fail from here on.
   if (device.master_fd_ >= 0) close(device.master_fd_);
   device.master_fd_ = -1;

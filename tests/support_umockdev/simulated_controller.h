@@ -43,6 +43,8 @@
 //   is a node that points nowhere: open fails with ENOENT ("No such file or
 //   directory") while hid_enumerate, which reads only sysfs, still lists it.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,6 +123,10 @@ class SimulatedHidBus {
   // A controller that hid_enumerate lists but hid_open_path cannot open.
   SimulatedHidDevice& PlugUnopenableController(const std::string& product = "Tamvero 3.1");
 
+  // Makes the node of a device plugged unopenable work, without a uevent:
+  // as when udev finishes a node after "add" has been announced.
+  void MakeOpenable(SimulatedHidDevice& device);
+
   // Sends "remove" child first, removes the sysfs entries and the node, and
   // hangs up the device. `device` is gone afterwards.
   void Unplug(SimulatedHidDevice& device);
@@ -132,7 +138,8 @@ class SimulatedHidBus {
   const std::string& root_dir() const { return root_dir_; }
 
  private:
-  void Release(SimulatedHidDevice& device);
+  void AttachNode(SimulatedHidDevice& device, dev_t& number);
+  void LinkDeviceNumber(SimulatedHidDevice& device, dev_t number);
 
   UMockdevTestbed* testbed_ = nullptr;
   std::string root_dir_;
