@@ -85,6 +85,17 @@ TEST_F(HidapiBackendTest, NumberedReportsCarryTheirIdFirst) {
   EXPECT_EQ(buffer, report);
 }
 
+TEST_F(HidapiBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
+  testing::SimulatedDeviceSpec spec;
+  spec.report_descriptor = {0x85, 0x01, 0x75};  // cut off inside an item
+  testing::SimulatedHidDevice& controller = bus.Plug(spec);
+  std::string error;
+  std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
+  ASSERT_NE(connection, nullptr) << error;
+  EXPECT_FALSE(connection->UsesNumberedReports());
+  EXPECT_EQ(connection->InputReportLength(), 64u);
+}
+
 TEST_F(HidapiBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
   std::string error;
