@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace brindex {
@@ -16,6 +17,8 @@ struct LayoutCase {
   bool numbered;
   std::size_t length;
 };
+
+void PrintTo(const LayoutCase& layout_case, std::ostream* out) { *out << layout_case.name; }
 
 // Vendor page application collection around `body`.
 Bytes Collection(const Bytes& body) {
