@@ -86,9 +86,9 @@ TEST_F(HidapiBackendTest, NumberedReportsCarryTheirIdFirst) {
 }
 
 TEST_F(HidapiBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
-  testing::SimulatedDeviceSpec spec;
-  spec.report_descriptor = {0x85, 0x01, 0x75};  // cut off inside an item
-  testing::SimulatedHidDevice& controller = bus.Plug(spec);
+  testing::SimulatedDeviceTraits traits;
+  traits.report_descriptor = {0x85, 0x01, 0x75};  // cut off inside an item
+  testing::SimulatedHidDevice& controller = bus.Plug(traits);
   std::string error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
   ASSERT_NE(connection, nullptr) << error;

@@ -188,21 +188,21 @@ SimulatedHidBus::~SimulatedHidBus() {
   g_object_unref(testbed_);
 }
 
-SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
+SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceTraits& traits) {
   auto device = std::unique_ptr<SimulatedHidDevice>(new SimulatedHidDevice());
-  device->spec_ = spec;
+  device->traits_ = traits;
   int index = 0;
   while (std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d->index_ == index; })) ++index;
   device->index_ = index;
   const std::string node_name = "hidraw" + std::to_string(index);
   device->devnode_ = "/dev/" + node_name;
   ++plug_count_;
-  device->hid_sysname_ = "0003:" + Hex4(spec.vendor_id) + ":" + Hex4(spec.product_id) + "." + Hex4(plug_count_);
+  device->hid_sysname_ = "0003:" + Hex4(traits.vendor_id) + ":" + Hex4(traits.product_id) + "." + Hex4(plug_count_);
 
   // The node first, so that whoever hears "add" finds it ready.
   dev_t number = makedev(240, static_cast<unsigned>(index));
   mkdir((root_dir_ + "/dev").c_str(), 0755);
-  if (spec.openable) {
+  if (traits.openable) {
     AttachNode(*device, number);
   } else {
     const std::string node_in_root = root_dir_ + device->devnode_;
@@ -219,13 +219,13 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
   const std::string hidraw = hid + "/hidraw/" + node_name;
   const std::string serial = "SIM" + std::to_string(plug_count_);
   const std::string description =
-      "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" + Hex4(spec.vendor_id) +
-      "\nA: idProduct=" + Hex4(spec.product_id) + "\nA: bcdDevice=0100\nA: product=" + spec.product +
+      "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=" + Hex4(traits.vendor_id) +
+      "\nA: idProduct=" + Hex4(traits.product_id) + "\nA: bcdDevice=0100\nA: product=" + traits.product +
       "\nA: manufacturer=Simulated\nA: serial=" + serial + "\n\n" +
       "P: " + interface + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n" +
-      "P: " + hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:0000" + Hex4(spec.vendor_id) + ":0000" +
-      Hex4(spec.product_id) + "\nE: HID_NAME=Simulated " + spec.product + "\nE: HID_UNIQ=" + serial +
-      "\nH: report_descriptor=" + Hex(spec.report_descriptor) + "\n\n" +
+      "P: " + hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:0000" + Hex4(traits.vendor_id) + ":0000" +
+      Hex4(traits.product_id) + "\nE: HID_NAME=Simulated " + traits.product + "\nE: HID_UNIQ=" + serial +
+      "\nH: report_descriptor=" + Hex(traits.report_descriptor) + "\n\n" +
       "P: " + hidraw + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=" + device->devnode_ + "\nE: MAJOR=" +
       std::to_string(major(number)) + "\nE: MINOR=" + std::to_string(minor(number)) + "\nA: dev=" + major_minor +
       "\nL: device=../../../" + device->hid_sysname_ + "\n";
@@ -243,30 +243,30 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceSpec& spec) {
 }
 
 SimulatedHidDevice& SimulatedHidBus::PlugController(const std::string& product, bool numbered) {
-  SimulatedDeviceSpec spec;
-  spec.product = product;
-  spec.report_descriptor = ControllerReportDescriptor(numbered);
-  return Plug(spec);
+  SimulatedDeviceTraits traits;
+  traits.product = product;
+  traits.report_descriptor = ControllerReportDescriptor(numbered);
+  return Plug(traits);
 }
 
 SimulatedHidDevice& SimulatedHidBus::PlugOtherDevice() {
-  SimulatedDeviceSpec spec;
-  spec.product = "USB Optical Mouse";
-  spec.vendor_id = 0x046D;
-  spec.product_id = 0xC077;
+  SimulatedDeviceTraits traits;
+  traits.product = "USB Optical Mouse";
+  traits.vendor_id = 0x046D;
+  traits.product_id = 0xC077;
   // Buttons and X/Y of a boot mouse: one 3-byte input report.
-  spec.report_descriptor = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
+  traits.report_descriptor = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19,
                             0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01, 0x81, 0x02,
                             0x95, 0x01, 0x75, 0x05, 0x81, 0x01, 0x05, 0x01, 0x09, 0x30, 0x09, 0x31, 0x15,
                             0x81, 0x25, 0x7F, 0x75, 0x08, 0x95, 0x02, 0x81, 0x06, 0xC0, 0xC0};
-  return Plug(spec);
+  return Plug(traits);
 }
 
 SimulatedHidDevice& SimulatedHidBus::PlugUnopenableController(const std::string& product) {
-  SimulatedDeviceSpec spec;
-  spec.product = product;
-  spec.openable = false;
-  return Plug(spec);
+  SimulatedDeviceTraits traits;
+  traits.product = product;
+  traits.openable = false;
+  return Plug(traits);
 }
 
 void SimulatedHidBus::SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action) {
@@ -293,9 +293,9 @@ void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
   unlink(node_in_root.c_str());
   if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
   device.ioctl_handler_ = umockdev_ioctl_base_new();
-  const SimulatedDeviceSpec& spec = device.spec_;
+  const SimulatedDeviceTraits& traits = device.traits_;
   g_signal_connect_data(device.ioctl_handler_, "handle-ioctl", G_CALLBACK(HandleIoctl),
-                        new IoctlAnswers{spec.report_descriptor, spec.vendor_id, spec.product_id}, FreeAnswers,
+                        new IoctlAnswers{traits.report_descriptor, traits.vendor_id, traits.product_id}, FreeAnswers,
                         GConnectFlags{});
   GError* error = nullptr;
   if (!umockdev_testbed_attach_ioctl(testbed_, device.devnode_.c_str(), device.ioctl_handler_, &error)) {

@@ -59,7 +59,7 @@ namespace brindex::testing {
 // reports, with report ID 1 on both when numbered.
 std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered);
 
-struct SimulatedDeviceSpec {
+struct SimulatedDeviceTraits {
   std::string product = "Tamvero 3.1";
   std::uint16_t vendor_id = 0x1234;
   std::uint16_t product_id = 0x5678;
@@ -96,7 +96,7 @@ class SimulatedHidDevice {
   friend class SimulatedHidBus;
   SimulatedHidDevice() = default;
 
-  SimulatedDeviceSpec spec_;
+  SimulatedDeviceTraits traits_;
   int index_ = -1;  // N of /dev/hidrawN
   std::string devnode_;
   std::string hid_sysname_;
@@ -116,7 +116,7 @@ class SimulatedHidBus {
 
   // Plugs a device on the lowest free /dev/hidrawN, sending "add" uevents
   // parent first once its node is ready.
-  SimulatedHidDevice& Plug(const SimulatedDeviceSpec& spec);
+  SimulatedHidDevice& Plug(const SimulatedDeviceTraits& traits);
   SimulatedHidDevice& PlugController(const std::string& product = "Tamvero 3.1", bool numbered = false);
   // A HID device that is not a controller (a mouse).
   SimulatedHidDevice& PlugOtherDevice();
