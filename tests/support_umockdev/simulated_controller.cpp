@@ -306,7 +306,7 @@ void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
 }
 
 // hidapi compares an open handle's device number with sysfs, through
-// sys/dev/char/MAJ:MIN; umockdev does not make that link.
+// sys/dev/char/MAJ:MIN, which must lead to the hidraw device of this plug.
 void SimulatedHidBus::LinkDeviceNumber(SimulatedHidDevice& device, dev_t number) {
   const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
   mkdir((root_dir_ + "/sys/dev").c_str(), 0755);
