@@ -1,11 +1,16 @@
-#include <QApplication>
-#include <QWidget>
+// One window; nothing is read from or written to files, settings, the
+// environment or the command line. Closing the window ends the program.
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QStringLiteral("Brindex v3.1"));
-  window.resize(421, 606);
+#include "device/hid_backend.h"
+#include "error_reporting_application.h"
+#include "main_window.h"
+
+int main(int /*argc*/, char* argv[]) {
+  // The command line is the toolkit's only through the program's name.
+  int argument_count = 1;
+  char* arguments[] = {argv[0], nullptr};
+  brindex::ErrorReportingApplication application(argument_count, arguments);
+  brindex::TMainWindow window(brindex::MakePlatformHidBackend());
   window.show();
-  return QApplication::exec();
+  return brindex::ErrorReportingApplication::exec();
 }

@@ -1,0 +1,41 @@
+#include "colour_cell.h"
+
+#include <QPainter>
+
+namespace brindex {
+
+ColourCell::ColourCell(std::optional<QColor> colour, QWidget* parent)
+    : QAbstractButton(parent), colour_(colour) {
+  setCheckable(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ColourCell::SetColour(std::optional<QColor> colour) {
+  colour_ = colour;
+  update();
+}
+
+QSize ColourCell::sizeHint() const {
+  const int side = fontMetrics().height() + 6;
+  return {side + side / 3, side};
+}
+
+void ColourCell::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QRect frame = rect().adjusted(0, 0, -1, -1);
+  if (isChecked()) {
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter.drawRect(frame);
+    painter.drawRect(frame.adjusted(1, 1, -1, -1));
+  }
+  const QRect well = frame.adjusted(3, 3, -3, -3);
+  if (colour_) {
+    painter.fillRect(well, *colour_);
+    painter.setPen(QPen(Qt::black, 1));
+  } else {
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+  }
+  painter.drawRect(well);
+}
+
+}  // namespace brindex

@@ -1,0 +1,71 @@
+#pragma once
+// The program's own colour dialog. It keeps nothing of its own: the custom
+// colours come in with each opening and go back to the caller, and no
+// setting is read or written (the toolkit's dialog keeps its custom colours
+// process-wide and in the user's settings file).
+
+#include <QDialog>
+
+#include <vector>
+
+#include "colour_picker.h"
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace brindex {
+
+class ColourCell;
+class ColourSwatch;
+
+class ColourDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ColourDialog(ColorValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
+
+  ColorValue Colour() const;
+  void SetColour(ColorValue colour);
+  const CustomColours& CustomColoursNow() const { return custom_colours_; }
+
+  // The slot that the next "add" fills; picking a set slot also selects its colour.
+  void SelectCustomSlot(int slot);
+  // Puts the current colour into the selected slot and moves to the next.
+  void AddToCustomColours();
+
+  const std::vector<ColourCell*>& BasicCells() const { return basic_cells_; }
+  const std::vector<ColourCell*>& CustomCells() const { return custom_cells_; }
+  QPushButton* AddButton() const { return add_button_; }
+  QPushButton* OkButton() const { return ok_button_; }
+  QPushButton* CancelButton() const { return cancel_button_; }
+
+ private:
+  QWidget* BuildBasicColours();
+  QWidget* BuildCustomColours();
+  QWidget* BuildComponents();
+  void ShowComponents();
+  void MarkSelectedBasicColour();
+
+  ColorValue colour_;
+  CustomColours custom_colours_;
+  int selected_slot_ = 0;
+  bool showing_ = false;  // set while the fields are refreshed from colour_
+  std::vector<ColourCell*> basic_cells_;
+  std::vector<ColourCell*> custom_cells_;
+  QSpinBox* red_ = nullptr;
+  QSpinBox* green_ = nullptr;
+  QSpinBox* blue_ = nullptr;
+  ColourSwatch* preview_ = nullptr;
+  QPushButton* add_button_ = nullptr;
+  QPushButton* ok_button_ = nullptr;
+  QPushButton* cancel_button_ = nullptr;
+};
+
+// Asks through a ColourDialog, run modally.
+class ColourDialogPicker : public ColourPicker {
+ public:
+  std::optional<PickedColour> Pick(QWidget* parent, ColorValue preset, const CustomColours& custom_colours) override;
+};
+
+}  // namespace brindex

@@ -1,0 +1,226 @@
+#include "main_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
+
+#include "colour_dialog.h"
+#include "colour_swatch.h"
+#include "decimal_spin_field.h"
+#include "design_scale.h"
+#include "integer_spin_field.h"
+#include "qt_colour.h"
+#include "slider.h"
+#include "status_lamp.h"
+
+namespace brindex {
+namespace {
+
+// The area that the design fills: the designed outer size of 421 x 606 less
+// the frame and caption it was drawn with.
+constexpr int kDesignedClientWidth = 413;
+constexpr int kDesignedClientHeight = 579;
+constexpr int kDesignedLeft = 813;
+constexpr int kDesignedTop = 132;
+
+constexpr ColorValue kIdleSwatchDesignedFill = 0x0080F0;  // (240, 128, 0)
+
+// A label's designed text and box (left, top, width, height).
+struct LabelDesign {
+  QString text;
+  QRect box;
+  bool word_wrap;
+};
+
+const LabelDesign kJvLabel1{QStringLiteral("Количество светодиодов в ленте"), {168, 36, 193, 13}, false};
+const LabelDesign kJvLabel2{QStringLiteral("Количество светодиодов подсветки в режиме ожидания "),
+                            {168, 68, 185, 26}, true};
+const LabelDesign kJvLabel3{QStringLiteral("Время включения лестницы после срабатывания датчика, сек"),
+                            {168, 108, 177, 39}, true};
+const LabelDesign kJvLabel4{QStringLiteral("Задержка между полным включением и началов выключения лестницы, сек"),
+                            {168, 148, 209, 26}, true};
+const LabelDesign kJvLabel5{QStringLiteral("Минимальная длина сигнала от сенсора, сек"), {168, 188, 209, 26}, true};
+const LabelDesign kJvLabel6{QStringLiteral("Минимальная длина сигнала от фотосенсора, сек"), {168, 228, 193, 29}, true};
+const LabelDesign kPhotoLabel{QStringLiteral("Чувствительность фотосенсора"), {168, 274, 177, 21}, true};
+// Sizes itself to its text, keeping its width: its lines must stay above the swatch.
+const LabelDesign kLabel3{QStringLiteral("Подсветка в режиме ожидания"), {232, 352, 110, 26}, true};
+
+QRect Scaled(const DesignScale& scale, const QRect& box) {
+  return scale(box.left(), box.top(), box.width(), box.height());
+}
+
+DesignScale FitDesign(const QFontMetrics& metrics) {
+  std::vector<DesignedText> texts;
+  for (const LabelDesign* label :
+       {&kJvLabel1, &kJvLabel2, &kJvLabel3, &kJvLabel4, &kJvLabel5, &kJvLabel6, &kPhotoLabel, &kLabel3}) {
+    texts.push_back({label->text, label->box.width(), label->box.height(), label->word_wrap});
+  }
+  return DesignScale::Fitting(metrics, texts);
+}
+
+// A label with a fixed box; its text wraps within it when asked to.
+QLabel* BoxLabel(QWidget& area, const LabelDesign& design, const DesignScale& scale) {
+  auto* label = new QLabel(design.text, &area);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(design.word_wrap);
+  label->setGeometry(Scaled(scale, design.box));
+  return label;
+}
+
+// A label that sizes itself to its text; with word wrap it keeps its width.
+QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Alignment alignment,
+                    bool word_wrap) {
+  auto* label = new QLabel(text, &area);
+  label->setAlignment(alignment | Qt::AlignTop);
+  label->setWordWrap(word_wrap);
+  if (word_wrap) {
+    label->setGeometry(box.left(), box.top(), box.width(), label->heightForWidth(box.width()));
+  } else {
+    label->move(box.topLeft());
+    label->adjustSize();
+  }
+  return label;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, std::unique_ptr<ColourPicker> picker,
+                         QWidget* parent)
+    : QWidget(parent),
+      HidController(std::make_unique<HidDeviceController>(std::move(backend))),
+      ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()),
+      link_(*HidController, *this) {
+  BuildDesign();
+  WireEvents();
+  FormCreate();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+void TMainWindow::BuildDesign() {
+  setWindowTitle(QStringLiteral("Brindex v3.1"));
+  const DesignScale scale = FitDesign(fontMetrics());
+
+  auto* area = new QWidget;
+  area->setFixedSize(scale(kDesignedClientWidth), scale(kDesignedClientHeight));
+  BuildFields(*area, scale);
+  BuildColours(*area, scale);
+  BuildCommandsAndLamp(*area, scale);
+
+  // The design sits in a scroll area so that resizing moves no control and
+  // a window smaller than its contents scrolls.
+  scroll_area_ = new QScrollArea(this);
+  scroll_area_->setFrameShape(QFrame::NoFrame);
+  scroll_area_->setFocusPolicy(Qt::NoFocus);
+  scroll_area_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  scroll_area_->setWidgetResizable(false);
+  scroll_area_->setWidget(area);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_area_);
+
+  setTabOrder(LEDs_all, Idle_LEDs);
+  setTabOrder(Idle_LEDs, ON_time);
+  setTabOrder(ON_time, Delay_time);
+  setTabOrder(Delay_time, Sensor_time);
+  setTabOrder(Sensor_time, Read_btn);
+  setTabOrder(Read_btn, Write_btn);
+  setTabOrder(Write_btn, Photo_time);
+  setTabOrder(Photo_time, PhotoLevel);
+
+  resize(area->size());
+  move(kDesignedLeft, kDesignedTop);
+}
+
+void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {
+  Label2 = BoxLabel(area, {QStringLiteral(">"), {32, 8, 6, 13}, false}, scale);
+  Label2->setVisible(false);
+
+  LEDs_all = new IntegerSpinField(1, 10000, 1, &area);
+  LEDs_all->setGeometry(scale(32, 32, 121, 21));
+  JvLabel1 = BoxLabel(area, kJvLabel1, scale);
+
+  JvLabel2 = BoxLabel(area, kJvLabel2, scale);
+  // The report carries the count in 16 bits, so the field holds what fits.
+  Idle_LEDs = new IntegerSpinField(0, 65535, 3, &area);
+  Idle_LEDs->setGeometry(scale(32, 72, 121, 21));
+
+  JvLabel3 = BoxLabel(area, kJvLabel3, scale);
+  ON_time = new IntegerSpinField(1, 300, 20, &area);
+  ON_time->setGeometry(scale(32, 112, 121, 21));
+
+  JvLabel4 = BoxLabel(area, kJvLabel4, scale);
+  Delay_time = new IntegerSpinField(1, 300, 15, &area);
+  Delay_time->setGeometry(scale(32, 152, 121, 21));
+
+  JvLabel5 = BoxLabel(area, kJvLabel5, scale);
+  Sensor_time = new DecimalSpinField(0, 250, 10, 10, &area);
+  Sensor_time->setGeometry(scale(32, 192, 121, 21));
+
+  JvLabel6 = BoxLabel(area, kJvLabel6, scale);
+  Photo_time = new IntegerSpinField(1, 1800, 10, &area);
+  Photo_time->setGeometry(scale(32, 232, 121, 21));
+
+  PhotoLabel = BoxLabel(area, kPhotoLabel, scale);
+  PhotoLabel->setEnabled(false);
+  PhotoLevel = new Slider(1000, 20, 100, &area);
+  PhotoLevel->setGeometry(scale(24, 296, 353, 40));
+  PhotoLevel->setEnabled(false);
+
+  // Each control is announced by its label's text; no label takes a click.
+  const std::pair<QWidget*, QLabel*> named[] = {
+      {LEDs_all, JvLabel1}, {Idle_LEDs, JvLabel2}, {ON_time, JvLabel3},   {Delay_time, JvLabel4},
+      {Sensor_time, JvLabel5}, {Photo_time, JvLabel6}, {PhotoLevel, PhotoLabel}};
+  for (const auto& [control, label] : named) control->setAccessibleName(label->text().trimmed());
+}
+
+void TMainWindow::BuildColours(QWidget& area, const DesignScale& scale) {
+  Label3 = FittedLabel(area, kLabel3.text, Scaled(scale, kLabel3.box), Qt::AlignHCenter, true);
+  Label1 = FittedLabel(area, QStringLiteral("Основной цвет"), scale(72, 360, 76, 13), Qt::AlignLeft, false);
+
+  MainColor = new ColourSwatch(Qt::white, &area);
+  MainColor->setGeometry(scale(56, 384, 113, 73));
+  MainColor->setAccessibleName(Label1->text());
+  IdleColor = new ColourSwatch(ToQColor(kIdleSwatchDesignedFill), &area);
+  IdleColor->setGeometry(scale(232, 384, 113, 73));
+  IdleColor->setAccessibleName(Label3->text());
+}
+
+void TMainWindow::BuildCommandsAndLamp(QWidget& area, const DesignScale& scale) {
+  Read_btn = new QPushButton(QStringLiteral("Прочитать настройки"), &area);
+  Read_btn->setGeometry(scale(32, 480, 161, 33));
+  Write_btn = new QPushButton(QStringLiteral("Записать настройки"), &area);
+  Write_btn->setGeometry(scale(208, 480, 161, 33));
+  // Enter presses a button only while it has the focus; the window has no
+  // default button.
+  Read_btn->setAutoDefault(true);
+  Write_btn->setAutoDefault(true);
+
+  Device_status_LED = new StatusLamp(&area);
+  Device_status_LED->setGeometry(scale(32, 520, 17, 17));
+  Label8 = FittedLabel(area, QStringLiteral("Готовность устройства"), scale(56, 522, 118, 13), Qt::AlignLeft, false);
+  Device_status_LED->setAccessibleName(Label8->text());
+}
+
+void TMainWindow::WireEvents() {
+  HidController->SetDevThreadSleepTime(50);
+  HidController->OnArrival = [this](HidDevice& device) { HidControllerArrival(device); };
+  HidController->OnEnumerate = [this](HidDevice& device, int index) { return HidControllerEnumerate(device, index); };
+  HidController->OnDeviceData = [this](HidDevice& device, std::uint8_t report_id, const std::uint8_t* data,
+                                       std::uint16_t size) { RXData(device, report_id, data, size); };
+  HidController->OnDeviceDataError = [this](HidDevice& device, std::uint32_t error) {
+    HidControllerDeviceDataError(device, error);
+  };
+  HidController->OnRemoval = [this](HidDevice& device) { HidControllerRemoval(device); };
+
+  connect(Read_btn, &QPushButton::clicked, this, &TMainWindow::Read_btnClick);
+  connect(Write_btn, &QPushButton::clicked, this, &TMainWindow::Write_btnClick);
+  connect(MainColor, &ColourSwatch::Pressed, this, &TMainWindow::MainColorMouseDown);
+  connect(IdleColor, &ColourSwatch::Pressed, this, &TMainWindow::IdleColorMouseDown);
+}
+
+}  // namespace brindex

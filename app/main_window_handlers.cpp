@@ -1,0 +1,122 @@
+// What the window does on its events: the device link's events, the two
+// commands, the colour choice, and the link's changes to the window.
+
+#include <QLabel>
+
+#include "colour_swatch.h"
+#include "decimal_spin_field.h"
+#include "integer_spin_field.h"
+#include "main_window.h"
+#include "protocol/colour_value.h"
+#include "protocol/settings_conversion.h"
+#include "qt_colour.h"
+#include "slider.h"
+#include "status_lamp.h"
+
+namespace brindex {
+namespace {
+
+void RefreshSwatch(ColourSwatch& swatch, ColorValue value) { swatch.SetFill(ToQColor(FullBrightColor(value))); }
+
+QString AccessProblemText(const std::string& system_error) {
+  QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
+                     .arg(QString::fromStdString(system_error));
+#ifdef Q_OS_LINUX
+  text += QStringLiteral(
+      " Доступ к контроллеру даёт установленное правило udev: отключите контроллер и подключите его снова.");
+#endif
+  return text;
+}
+
+}  // namespace
+
+void TMainWindow::HidControllerArrival(HidDevice& HidDev) { link_.HidControllerArrival(HidDev); }
+
+void TMainWindow::HidControllerRemoval(HidDevice& HidDev) { link_.HidControllerRemoval(HidDev); }
+
+bool TMainWindow::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
+  return link_.HidControllerEnumerate(HidDev, Idx);
+}
+
+void TMainWindow::RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size) {
+  link_.RXData(HidDev, ReportID, Data, Size);
+}
+
+void TMainWindow::HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error) {
+  link_.HidControllerDeviceDataError(HidDev, Error);
+}
+
+void TMainWindow::SendData() { link_.SendData(report_buffer_); }
+
+void TMainWindow::Read_btnClick() {
+  BuildReadRequest(report_buffer_);
+  SendData();
+}
+
+void TMainWindow::Write_btnClick() {
+  BuildWriteReport(report_buffer_, GatherSettings());
+  SendData();
+}
+
+void TMainWindow::MainColorMouseDown() { ChooseColour(main_colour_value_, *MainColor); }
+
+void TMainWindow::IdleColorMouseDown() { ChooseColour(idle_colour_value_, *IdleColor); }
+
+// The swatches keep their designed fills until the first read or choice.
+void TMainWindow::FormCreate() {
+  idle_colour_value_ = 0x003030;
+  main_colour_value_ = 0xFFFFFF;
+}
+
+SettingsValues TMainWindow::GatherSettings() const {
+  SettingsValues values;
+  values.LEDs_all = LEDs_all->Value();
+  values.Idle_LEDs = Idle_LEDs->Value();
+  values.ON_time = ON_time->Value();
+  values.Delay_time = Delay_time->Value();
+  values.Sensor_time = Sensor_time->Hundredths();
+  values.Photo_time = Photo_time->Value();
+  values.PhotoLevel = PhotoLevel->value();
+  values.MainColorValue = main_colour_value_;
+  values.IdleColorValue = idle_colour_value_;
+  return values;
+}
+
+// The picker starts from the value, not from what the swatch shows. A
+// report decoded while it is open may change the value; a confirmed choice
+// overrides it.
+void TMainWindow::ChooseColour(ColorValue& value, ColourSwatch& swatch) {
+  ColorDialog.Color = value;
+  if (!ColorDialog.Execute(this)) return;
+  value = ColorDialog.Color;
+  RefreshSwatch(swatch, value);
+}
+
+void TMainWindow::SetDeviceStatus(bool on) { Device_status_LED->SetStatus(on); }
+
+void TMainWindow::SetPhotoControlsEnabled(bool enabled) {
+  PhotoLevel->setEnabled(enabled);
+  PhotoLabel->setEnabled(enabled);
+}
+
+void TMainWindow::SetErrorCaption() { Label2->setText(QStringLiteral("ERROR")); }
+
+void TMainWindow::ShowSettings(const SettingsValues& values) {
+  LEDs_all->SetValue(values.LEDs_all);
+  Idle_LEDs->SetValue(values.Idle_LEDs);
+  main_colour_value_ = values.MainColorValue;
+  RefreshSwatch(*MainColor, main_colour_value_);
+  idle_colour_value_ = values.IdleColorValue;
+  RefreshSwatch(*IdleColor, idle_colour_value_);
+  ON_time->SetValue(values.ON_time);
+  Delay_time->SetValue(values.Delay_time);
+  Sensor_time->SetHundredths(values.Sensor_time);
+  Photo_time->SetValue(values.Photo_time);
+  PhotoLevel->setValue(values.PhotoLevel);
+}
+
+void TMainWindow::SetAccessProblem(const std::string& system_error) {
+  Device_status_LED->setToolTip(system_error.empty() ? QString() : AccessProblemText(system_error));
+}
+
+}  // namespace brindex

@@ -1,0 +1,132 @@
+#include "spin_field.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace brindex {
+namespace {
+
+// Long enough for any number of the widest range, short enough that the
+// parse below cannot overflow.
+constexpr int kMaxDigits = 12;
+
+std::int64_t Scale(int decimals) { return decimals == 0 ? 1 : 100; }
+
+}  // namespace
+
+SpinField::SpinField(int decimals, std::int64_t minimum, std::int64_t maximum, std::int64_t step,
+                     std::int64_t initial, QWidget* parent)
+    : QAbstractSpinBox(parent), decimals_(decimals), minimum_(minimum), maximum_(maximum), step_(step) {
+  setAccelerated(false);
+  SetUnits(initial);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
+  connect(this, &QAbstractSpinBox::editingFinished, this, &SpinField::ShowDisplayForm);
+}
+
+std::int64_t SpinField::Units() const {
+  std::int64_t units = 0;
+  return Parse(text(), units) ? units : minimum_;
+}
+
+void SpinField::SetUnits(std::int64_t units) {
+  lineEdit()->setText(Format(Clamp(units)));
+}
+
+void SpinField::stepBy(int steps) {
+  SetUnits(Units() + step_ * steps);
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
+  const std::int64_t units = Units();
+  StepEnabled enabled = StepNone;
+  if (units < maximum_) enabled |= StepUpEnabled;
+  if (units > minimum_) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+QValidator::State SpinField::validate(QString& input, int& /*pos*/) const {
+  const QString separator = locale().decimalPoint();
+  int index = 0;
+  if (minimum_ < 0 && input.startsWith(QLatin1Char('-'))) index = 1;
+  int digits = 0;
+  int decimals = -1;  // -1 while no separator has been typed
+  while (index < input.size()) {
+    if (decimals_ > 0 && decimals < 0 && input.mid(index).startsWith(separator)) {
+      decimals = 0;
+      index += static_cast<int>(separator.size());
+      continue;
+    }
+    if (!input.at(index).isDigit() || input.at(index).digitValue() < 0) return QValidator::Invalid;
+    if (decimals >= 0) {
+      if (++decimals > decimals_) return QValidator::Invalid;
+    } else if (++digits > kMaxDigits) {
+      return QValidator::Invalid;
+    }
+    ++index;
+  }
+  std::int64_t units = 0;
+  return Parse(input, units) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void SpinField::fixup(QString& input) const {
+  std::int64_t units = 0;
+  input = Format(Parse(input, units) ? Clamp(units) : minimum_);
+}
+
+bool SpinField::Parse(const QString& text, std::int64_t& units) const {
+  const QString separator = locale().decimalPoint();
+  int index = 0;
+  bool negative = false;
+  if (text.startsWith(QLatin1Char('-'))) {
+    negative = true;
+    index = 1;
+  }
+  std::int64_t whole = 0;
+  int digits = 0;
+  for (; index < text.size() && text.at(index).digitValue() >= 0; ++index) {
+    if (++digits > kMaxDigits) return false;
+    whole = whole * 10 + text.at(index).digitValue();
+  }
+  if (digits == 0) return false;
+  std::int64_t fraction = 0;
+  int decimals = 0;
+  if (index < text.size()) {
+    if (decimals_ == 0 || !text.mid(index).startsWith(separator)) return false;
+    index += static_cast<int>(separator.size());
+    for (; index < text.size(); ++index) {
+      const int digit = text.at(index).digitValue();
+      if (digit < 0 || ++decimals > decimals_) return false;
+      fraction = fraction * 10 + digit;
+    }
+  }
+  for (; decimals < decimals_; ++decimals) fraction *= 10;
+  units = whole * Scale(decimals_) + fraction;
+  if (negative) units = -units;
+  return true;
+}
+
+QString SpinField::Format(std::int64_t units) const {
+  if (decimals_ == 0) return QString::number(units);
+  const std::int64_t magnitude = units < 0 ? -units : units;
+  return QStringLiteral("%1%2%3%4")
+      .arg(units < 0 ? QStringLiteral("-") : QString())
+      .arg(magnitude / 100)
+      .arg(locale().decimalPoint())
+      .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::int64_t SpinField::Clamp(std::int64_t units) const { return std::clamp(units, minimum_, maximum_); }
+
+// A number typed beyond the range is brought back at once, so the field
+// never shows what a read would not give.
+void SpinField::LimitAfterEdit(const QString& text) {
+  std::int64_t units = 0;
+  if (Parse(text, units) && Clamp(units) != units) SetUnits(units);
+}
+
+void SpinField::ShowDisplayForm() { SetUnits(Units()); }
+
+}  // namespace brindex

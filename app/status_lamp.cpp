@@ -1,0 +1,34 @@
+#include "status_lamp.h"
+
+#include <QPainter>
+
+namespace brindex {
+namespace {
+const QColor kOnColor(0x00, 0xFF, 0x00);
+const QColor kOffColor(0xFF, 0x00, 0x00);
+}  // namespace
+
+StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void StatusLamp::SetStatus(bool on) {
+  if (status_ == on) return;
+  status_ = on;
+  repaint();
+}
+
+QColor StatusLamp::CurrentColor() const { return status_ ? kOnColor : kOffColor; }
+
+void StatusLamp::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+  QRadialGradient shine(bounds.center() - QPointF(bounds.width() / 5, bounds.height() / 5), bounds.width() / 1.6);
+  shine.setColorAt(0, CurrentColor().lighter(160));
+  shine.setColorAt(0.6, CurrentColor());
+  shine.setColorAt(1, CurrentColor().darker(140));
+  painter.setPen(QPen(CurrentColor().darker(200), 1));
+  painter.setBrush(shine);
+  painter.drawEllipse(bounds);
+}
+
+}  // namespace brindex
