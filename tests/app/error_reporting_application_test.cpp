@@ -1,0 +1,89 @@
+// An exception escaping an event handler is shown with its text, once, and
+// the program goes on.
+
+#include <QEvent>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "error_reporting_application.h"
+
+namespace brindex::testing {
+namespace {
+
+class ThrowingObject : public QObject {
+ public:
+  int handled = 0;
+  bool throw_std = true;
+
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++handled;
+    if (handled == 1) {
+      if (throw_std) throw std::runtime_error("Device cannot be opened");
+      throw 42;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+class ErrorReportingApplicationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ErrorIsShownAndTheProgramGoesOn_data() {
+    QTest::addColumn<bool>("throw_std");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("standard exception") << true << "Device cannot be opened";
+    QTest::newRow("anything else") << false << "Неизвестная ошибка";
+  }
+  void ErrorIsShownAndTheProgramGoesOn() {
+    QFETCH(bool, throw_std);
+    QFETCH(QString, shown);
+    QStringList messages;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    ThrowingObject target;
+    target.throw_std = throw_std;
+    QEvent first(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&target, &first));
+    QCOMPARE(messages, QStringList{shown});
+    QEvent second(QEvent::User);
+    QVERIFY(QCoreApplication::sendEvent(&target, &second));
+    QCOMPARE(target.handled, 2);
+    QCOMPARE(messages.size(), 1);
+  }
+
+  // An error raised while the message is up does not open a second message
+  // on top of it; the next error after it is shown again.
+  void ErrorWhileShowingIsNotShownAgain() {
+    QStringList messages;
+    ThrowingObject inner;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    ErrorReportingApplication application(argc, argv, [&](const QString& text) {
+      messages << text;
+      QEvent nested(QEvent::User);
+      QCoreApplication::sendEvent(&inner, &nested);
+    });
+    ThrowingObject outer;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&outer, &event);
+    QCOMPARE(inner.handled, 1);
+    QCOMPARE(messages.size(), 1);
+    ThrowingObject later;
+    QEvent again(QEvent::User);
+    QCoreApplication::sendEvent(&later, &again);
+    QCOMPARE(messages.size(), 2);
+  }
+};
+
+}  // namespace brindex::testing
+
+QTEST_APPLESS_MAIN(brindex::testing::ErrorReportingApplicationTest)
+#include "error_reporting_application_test.moc"

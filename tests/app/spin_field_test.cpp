@@ -1,0 +1,149 @@
+// The window's spin fields: what arrow keys, typing and leaving a field do
+// at the ends of each range, and what a read gives.
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+
+#include "window_under_test.h"
+
+namespace brindex::testing {
+
+class SpinFieldTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ArrowKeysStepWithinTheRange_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LEDs_all up") << "LEDs_all" << "1" << int(Qt::Key_Up) << "2";
+    QTest::newRow("LEDs_all up at top") << "LEDs_all" << "10000" << int(Qt::Key_Up) << "10000";
+    QTest::newRow("LEDs_all down at bottom") << "LEDs_all" << "1" << int(Qt::Key_Down) << "1";
+    QTest::newRow("Idle_LEDs down at 0") << "Idle_LEDs" << "0" << int(Qt::Key_Down) << "0";
+    QTest::newRow("Idle_LEDs up at 65535") << "Idle_LEDs" << "65535" << int(Qt::Key_Up) << "65535";
+    QTest::newRow("ON_time up at top") << "ON_time" << "300" << int(Qt::Key_Up) << "300";
+    QTest::newRow("Delay_time down at bottom") << "Delay_time" << "1" << int(Qt::Key_Down) << "1";
+    QTest::newRow("Photo_time up at top") << "Photo_time" << "1800" << int(Qt::Key_Up) << "1800";
+    QTest::newRow("Sensor_time up a tenth") << "Sensor_time" << "0.10" << int(Qt::Key_Up) << "0.20";
+    QTest::newRow("Sensor_time up at top") << "Sensor_time" << "2.50" << int(Qt::Key_Up) << "2.50";
+    QTest::newRow("Sensor_time up near top") << "Sensor_time" << "2.45" << int(Qt::Key_Up) << "2.50";
+    QTest::newRow("Sensor_time down at bottom") << "Sensor_time" << "0.05" << int(Qt::Key_Down) << "0.00";
+  }
+  void ArrowKeysStepWithinTheRange() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    WindowUnderTest w;
+    SpinField* spin = w.Field(field);
+    spin->findChild<QLineEdit*>()->setText(start);
+    spin->setFocus();
+    QTest::keyClick(spin, static_cast<Qt::Key>(key));
+    QCOMPARE(spin->text(), shown);
+  }
+
+  // Typed text is limited at once, keystroke by keystroke; refused
+  // characters leave the text as it was.
+  void TypedValuesAreLimitedAtOnce_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("LEDs_all above top") << "LEDs_all" << "20000" << "10000";
+    QTest::newRow("LEDs_all zero") << "LEDs_all" << "0" << "1";
+    QTest::newRow("LEDs_all top") << "LEDs_all" << "10000" << "10000";
+    QTest::newRow("LEDs_all letters refused") << "LEDs_all" << "12a" << "12";
+    QTest::newRow("LEDs_all minus refused") << "LEDs_all" << "-5" << "5";
+    QTest::newRow("Idle_LEDs wire top") << "Idle_LEDs" << "65535" << "65535";
+    QTest::newRow("Idle_LEDs above wire") << "Idle_LEDs" << "70000" << "65535";
+    QTest::newRow("Idle_LEDs zero") << "Idle_LEDs" << "0" << "0";
+    QTest::newRow("ON_time above top") << "ON_time" << "301" << "300";
+    QTest::newRow("Delay_time zero") << "Delay_time" << "0" << "1";
+    QTest::newRow("Photo_time above top") << "Photo_time" << "2000" << "1800";
+    QTest::newRow("Sensor_time above top") << "Sensor_time" << "3" << "2.50";
+    QTest::newRow("Sensor_time tenths above top") << "Sensor_time" << "2.6" << "2.50";
+    QTest::newRow("Sensor_time in range") << "Sensor_time" << "1.25" << "1.25";
+    QTest::newRow("Sensor_time third decimal refused") << "Sensor_time" << "1.255" << "1.25";
+    QTest::newRow("Sensor_time letter refused") << "Sensor_time" << "x" << "0.10";
+  }
+  void TypedValuesAreLimitedAtOnce() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    WindowUnderTest w;
+    SpinField* spin = w.Field(field);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    QCOMPARE(spin->text(), shown);
+  }
+
+  // Leaving a field shows its value in the field's form; an empty text
+  // reads as the lower bound without being changed by the read.
+  void LeavingAFieldShowsItsDisplayForm_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty LEDs_all") << "LEDs_all" << "" << qint64(1) << "1";
+    QTest::newRow("leading zeros") << "Idle_LEDs" << "007" << qint64(7) << "7";
+    QTest::newRow("empty Sensor_time") << "Sensor_time" << "" << qint64(0) << "0.00";
+    QTest::newRow("whole Sensor_time") << "Sensor_time" << "2" << qint64(200) << "2.00";
+    QTest::newRow("one decimal") << "Sensor_time" << "1.5" << qint64(150) << "1.50";
+    QTest::newRow("bare separator") << "Sensor_time" << "1." << qint64(100) << "1.00";
+  }
+  void LeavingAFieldShowsItsDisplayForm() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(qint64, read);
+    QFETCH(QString, shown);
+    WindowUnderTest w;
+    SpinField* spin = w.Field(field);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QTest::keyClicks(spin, typed);
+    QCOMPARE(spin->text(), typed);
+    QCOMPARE(spin->Units(), read);
+    QCOMPARE(spin->text(), typed);
+    QTest::keyClick(spin, Qt::Key_Tab);
+    QVERIFY(!spin->hasFocus());
+    QCOMPARE(spin->text(), shown);
+  }
+
+  void ValuesSetByCodeAreLimited() {
+    WindowUnderTest w;
+    w->LEDs_all->SetValue(0);
+    QCOMPARE(w->LEDs_all->text(), QStringLiteral("1"));
+    w->Photo_time->SetValue(5000);
+    QCOMPARE(w->Photo_time->text(), QStringLiteral("1800"));
+    w->Sensor_time->SetHundredths(7);
+    QCOMPARE(w->Sensor_time->text(), QStringLiteral("0.07"));
+    QCOMPARE(w->Sensor_time->Hundredths(), 7);
+  }
+
+  void DecimalFieldUsesTheUsersSeparator() {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+      WindowUnderTest w;
+      QCOMPARE(w->Sensor_time->text(), QStringLiteral("0,10"));
+      w->Sensor_time->setFocus();
+      w->Sensor_time->selectAll();
+      QTest::keyClicks(w->Sensor_time, QStringLiteral("0.2"));  // the point is refused
+      QCOMPARE(w->Sensor_time->text(), QStringLiteral("02"));
+      w->Sensor_time->selectAll();
+      QTest::keyClicks(w->Sensor_time, QStringLiteral("1,25"));
+      QCOMPARE(w->Sensor_time->Hundredths(), 125);
+      QTest::keyClick(w->Sensor_time, Qt::Key_Up);
+      QCOMPARE(w->Sensor_time->text(), QStringLiteral("1,35"));
+    }
+    QLocale::setDefault(previous);
+  }
+};
+
+}  // namespace brindex::testing
+
+QTEST_MAIN(brindex::testing::SpinFieldTest)
+#include "spin_field_test.moc"
