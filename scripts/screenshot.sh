@@ -7,7 +7,7 @@ scripts/install-deps.sh
 
 needed=()
 command -v xvfb-run >/dev/null || needed+=(xvfb xauth)
-command -v import >/dev/null || command -v xwd >/dev/null || needed+=(imagemagick)
+command -v import >/dev/null || needed+=(imagemagick)
 if [[ ${#needed[@]} -gt 0 ]]; then
   sudo_cmd=()
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
@@ -27,10 +27,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   "$1" & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
   sleep 3
-  if command -v import >/dev/null; then
-    import -window "Brindex v3.1" "$2"
-  else
-    xwd -silent -name "Brindex v3.1" | convert xwd:- "$2"
-  fi
+  import -window "Brindex v3.1" "$2"
 ' capture "$program" "$output"
 echo "Saved $output"
