@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 #include "window_under_test.h"
@@ -110,6 +112,23 @@ class SpinFieldTest : public QObject {
     QTest::keyClick(spin, Qt::Key_Tab);
     QVERIFY(!spin->hasFocus());
     QCOMPARE(spin->text(), shown);
+  }
+
+  void SpinButtonsStep() {
+    WindowUnderTest w;
+    SpinField* spin = w->Sensor_time;
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin);
+    const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, spin);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up.center());
+    QCOMPARE(spin->text(), QStringLiteral("0.20"));
+    QTest::mouseClick(spin, Qt::LeftButton, {}, down.center());
+    QTest::mouseClick(spin, Qt::LeftButton, {}, down.center());
+    QTest::mouseClick(spin, Qt::LeftButton, {}, down.center());
+    QCOMPARE(spin->text(), QStringLiteral("0.00"));
   }
 
   void ValuesSetByCodeAreLimited() {
