@@ -216,6 +216,8 @@ void TMainWindow::WireEvents() {
     HidControllerDeviceDataError(device, error);
   };
   HidController->OnRemoval = [this](HidDevice& device) { HidControllerRemoval(device); };
+  // A controller that could not be opened is tried again after later scans.
+  HidController->OnRescanned = [this] { link_.HidControllerRescanned(); };
 
   connect(Read_btn, &QPushButton::clicked, this, &TMainWindow::Read_btnClick);
   connect(Write_btn, &QPushButton::clicked, this, &TMainWindow::Write_btnClick);

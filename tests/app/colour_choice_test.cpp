@@ -114,7 +114,8 @@ class ColourChoiceTest : public QObject {
     };
     auto picker = std::make_unique<DecodingPicker>();
     DecodingPicker* raw = picker.get();
-    TMainWindow window(std::make_unique<NoDevicesBackend>(), std::move(picker));
+    auto bus = std::make_shared<FakeHidBus>();
+    TMainWindow window(bus->MakeBackend(), std::move(picker));
     raw->window = &window;
     window.show();
     QTest::mouseClick(window.MainColor, Qt::LeftButton);

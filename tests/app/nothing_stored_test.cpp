@@ -24,7 +24,7 @@
 #include "colour_dialog.h"
 #include "colour_swatch.h"
 #include "main_window.h"
-#include "no_devices_backend.h"
+#include "support/fake_hid_backend.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ bool ChooseWithACustomColour() {
   char* argv[] = {name, nullptr};
   int argc = 1;
   QApplication application(argc, argv);
-  brindex::TMainWindow window(std::make_unique<brindex::testing::NoDevicesBackend>());
+  auto bus = std::make_shared<brindex::testing::FakeHidBus>();
+  brindex::TMainWindow window(bus->MakeBackend());
   window.show();
 
   int offered = -1;
