@@ -283,6 +283,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->ReportBuffer()[2], 0x14);
   }
 
+  // Enter presses the focused button only; Esc presses none.
+  void KeysPressOnlyTheFocusedButton() {
+    WindowUnderTest w;
+    w->LEDs_all->setFocus();
+    QTest::keyClick(w->LEDs_all, Qt::Key_Return);
+    QTest::keyClick(w->LEDs_all, Qt::Key_Escape);
+    QCOMPARE(w->ReportBuffer()[1], 0);
+    w->Write_btn->setFocus();
+    QTest::keyClick(w->Write_btn, Qt::Key_Return);
+    QCOMPARE(w->ReportBuffer()[1], 0x77);
+    w->Read_btn->setFocus();
+    QTest::keyClick(w->Read_btn, Qt::Key_Space);
+    QCOMPARE(w->ReportBuffer()[1], 0x72);
+  }
+
   void ReadBuildsTheReadRequest() {
     WindowUnderTest w;
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
