@@ -90,7 +90,8 @@ ColourDialog::ColourDialog(ColorValue preset, const CustomColours& custom_colour
   layout->addLayout(columns);
   layout->addWidget(buttons);
 
-  SelectCustomSlot(0);
+  // The preset stays selected; the first "add" fills the first empty slot.
+  MarkCustomSlot(FirstEmptySlot());
   ShowComponents();
 }
 
@@ -154,10 +155,7 @@ void ColourDialog::SetColour(ColorValue colour) {
 
 void ColourDialog::SelectCustomSlot(int slot) {
   if (slot < 0 || slot >= static_cast<int>(custom_cells_.size())) return;
-  selected_slot_ = slot;
-  for (std::size_t i = 0; i < custom_cells_.size(); ++i) {
-    custom_cells_[i]->setChecked(static_cast<int>(i) == slot);
-  }
+  MarkCustomSlot(slot);
   if (const auto& colour = custom_colours_[static_cast<std::size_t>(slot)]) SetColour(*colour);
 }
 
@@ -165,10 +163,21 @@ void ColourDialog::AddToCustomColours() {
   const auto slot = static_cast<std::size_t>(selected_slot_);
   custom_colours_[slot] = colour_;
   custom_cells_[slot]->SetColour(ToQColor(colour_));
-  selected_slot_ = (selected_slot_ + 1) % static_cast<int>(custom_cells_.size());
+  MarkCustomSlot((selected_slot_ + 1) % static_cast<int>(custom_cells_.size()));
+}
+
+void ColourDialog::MarkCustomSlot(int slot) {
+  selected_slot_ = slot;
   for (std::size_t i = 0; i < custom_cells_.size(); ++i) {
-    custom_cells_[i]->setChecked(static_cast<int>(i) == selected_slot_);
+    custom_cells_[i]->setChecked(static_cast<int>(i) == slot);
   }
+}
+
+int ColourDialog::FirstEmptySlot() const {
+  for (std::size_t i = 0; i < custom_colours_.size(); ++i) {
+    if (!custom_colours_[i]) return static_cast<int>(i);
+  }
+  return 0;
 }
 
 void ColourDialog::ShowComponents() {

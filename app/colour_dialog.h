@@ -46,6 +46,8 @@ class ColourDialog : public QDialog {
   QWidget* BuildComponents();
   void ShowComponents();
   void MarkSelectedBasicColour();
+  void MarkCustomSlot(int slot);
+  int FirstEmptySlot() const;
 
   ColorValue colour_;
   CustomColours custom_colours_;

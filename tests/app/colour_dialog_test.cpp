@@ -33,6 +33,7 @@ class ColourDialogTest : public QObject {
  private slots:
   void OpensOnThePresetWithTheSlotsGiven() {
     CustomColours custom{};
+    custom[0] = 0x0000FF;
     custom[3] = 0x123456;
     ColourDialog dialog(0x00FFFF, custom);  // yellow: one of the basic colours
     QCOMPARE(dialog.Colour(), 0x00FFFFu);
@@ -51,7 +52,12 @@ class ColourDialogTest : public QObject {
     QCOMPARE(checked, 1);
     QCOMPARE(dialog.CustomCells().size(), kCustomColourSlots);
     QCOMPARE(*dialog.CustomCells()[3]->Colour(), QColor(0x56, 0x34, 0x12));
-    QVERIFY(!dialog.CustomCells()[0]->Colour().has_value());
+    QVERIFY(!dialog.CustomCells()[1]->Colour().has_value());
+    // The next "add" goes to the first empty slot, leaving the preset selected.
+    QVERIFY(dialog.CustomCells()[1]->isChecked());
+    dialog.AddToCustomColours();
+    QCOMPARE(dialog.CustomColoursNow()[1], std::optional<ColorValue>(0x00FFFF));
+    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x0000FF));
     QCOMPARE(dialog.OkButton()->text(), QStringLiteral("ОК"));
     QCOMPARE(dialog.CancelButton()->text(), QStringLiteral("Отмена"));
   }
