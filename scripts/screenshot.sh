@@ -8,6 +8,7 @@ scripts/install-deps.sh
 needed=()
 command -v xvfb-run >/dev/null || needed+=(xvfb xauth)
 command -v import >/dev/null || needed+=(imagemagick)
+command -v xwininfo >/dev/null || needed+=(x11-utils)
 if [[ ${#needed[@]} -gt 0 ]]; then
   sudo_cmd=()
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
@@ -26,7 +27,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   set -euo pipefail
   "$1" & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  sleep 3
+  # The window is there once ImageMagick finds it by its title; a moment
+  # more lets the first paint finish.
+  for _ in $(seq 100); do
+    xwininfo -name "Brindex v3.1" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1
   import -window "Brindex v3.1" "$2"
 ' capture "$program" "$output"
 echo "Saved $output"
