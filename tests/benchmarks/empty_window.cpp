@@ -1,0 +1,12 @@
+// The baseline for start-up figures: an empty Qt window of Brindex's size.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QWidget window;
+  window.resize(421, 606);
+  window.move(813, 132);
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,105 @@
+// Starts two programs in turn under the running X server and measures, for
+// each, the time from exec to the first top-level window being mapped and the
+// process's peak resident memory. Prints medians and the ratio of the first
+// program to the second.
+//
+//   startup_bench RUNS PROGRAM BASELINE
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+  double start_ms;
+  long peak_kib;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool WaitForMap(Display* display, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const int fd = ConnectionNumber(display);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && !event.xmap.override_redirect) return true;
+    }
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(fd, &fds);
+    timeval tv{0, 2000};
+    select(fd + 1, &fds, nullptr, nullptr, &tv);
+  }
+  return false;
+}
+
+bool RunOnce(Display* display, const char* program, Sample& sample) {
+  XSync(display, True);  // drop events of earlier runs
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const bool mapped = WaitForMap(display, 20000);
+  const auto t1 = std::chrono::steady_clock::now();
+  // Let the program settle into its idle state before reading its peak.
+  usleep(500 * 1000);
+  kill(child, SIGTERM);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  sample.start_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  sample.peak_kib = usage.ru_maxrss;
+  return mapped;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s RUNS PROGRAM BASELINE\n", argv[0]);
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "no X display\n");
+    return 2;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+
+  std::vector<double> start[2], peak[2];
+  for (int run = 0; run < runs; ++run) {
+    for (int which = 0; which < 2; ++which) {
+      Sample sample{};
+      if (!RunOnce(display, argv[2 + which], sample)) {
+        std::fprintf(stderr, "%s showed no window\n", argv[2 + which]);
+        return 1;
+      }
+      start[which].push_back(sample.start_ms);
+      peak[which].push_back(static_cast<double>(sample.peak_kib));
+    }
+  }
+  const double s0 = Median(start[0]), s1 = Median(start[1]);
+  const double m0 = Median(peak[0]), m1 = Median(peak[1]);
+  std::printf("start to window shown: %.1f ms vs %.1f ms (ratio %.2f)\n", s0, s1, s0 / s1);
+  std::printf("peak memory:           %.0f KiB vs %.0f KiB (ratio %.2f)\n", m0, m1, m0 / m1);
+  XCloseDisplay(display);
+  return 0;
+}
