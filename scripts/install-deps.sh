@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libhidapi-dev libudev-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
+test_packages=(libx11-dev libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
   clang libclang-rt-14-dev llvm-14 desktop-file-utils appstream dpkg-dev file udev xvfb xauth python3)
 
 wanted=("${build_packages[@]}")
