@@ -11,10 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "input_report.h"
+
 namespace brindex {
 
 namespace {
-// Reports longer than this could not state their size in 16 bits.
+// A numbered report this long still states its data length in 16 bits;
+// the split cuts a longer unnumbered one.
 constexpr std::size_t kLongestReport = 65536;
 // Used when a device states no input report length.
 constexpr std::size_t kFallbackReportLength = 65;
@@ -111,14 +114,11 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
     if (count > 0) {
       failures_in_a_row = 0;
       const auto bytes = static_cast<std::size_t>(std::min<int>(count, static_cast<int>(buffer.size())));
-      // Without numbered reports the backend returns the payload alone.
       std::vector<std::uint8_t> report(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
-      const std::uint8_t id = numbered ? report.front() : 0;
-      const std::size_t skip = numbered ? 1 : 0;
-      if (!HandOff([shared = shared_.get(), report = std::move(report), id, skip] {
+      if (!HandOff([shared = shared_.get(), report = std::move(report), numbered] {
             if (!shared->events.on_report) return;
-            const auto size = static_cast<std::uint16_t>(report.size() - skip);
-            shared->events.on_report(id, report.data() + skip, size);
+            const InputReport split = SplitInputReport(report.data(), report.size(), numbered);
+            shared->events.on_report(split.id, split.data, split.size);
           })) {
         break;
       }

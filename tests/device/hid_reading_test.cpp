@@ -44,24 +44,36 @@ class ReadingTest : public ControllerTest {
   std::vector<std::uint32_t> errors;
 };
 
+// `count` bytes counting up from `first`, wrapping at 256.
+std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t first = 0) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(first + i);
+  return bytes;
+}
+
 TEST_F(ReadingTest, ReportIdComesFromTheDescriptor) {
   struct Case {
     const char* what;
     bool numbered;
     std::vector<std::uint8_t> read;
     Received expected;
+    std::size_t input_report_length = 65;
   };
   const Case cases[] = {
       {"unnumbered: all bytes are data", false, {0x72, 1, 2}, {0, {0x72, 1, 2}}},
       {"unnumbered: one byte", false, {9}, {0, {9}}},
       {"numbered: first byte is the ID", true, {5, 1, 2}, {5, {1, 2}}},
       {"numbered: the ID alone", true, {5}, {5, {}}},
+      // 65536 data bytes cannot be stated in the handler's 16-bit size: the
+      // first 65535 arrive, not a size of 0.
+      {"unnumbered: the longest report", false, Counting(65536), {0, Counting(65535)}, 65536},
+      {"numbered: the longest report", true, Counting(65536), {0, Counting(65535, 1)}, 65536},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bus = std::make_shared<FakeHidBus>();
     received.clear();
-    StartWith({u"Tamvero 3", c.numbered, 65});
+    StartWith({u"Tamvero 3", c.numbered, c.input_report_length});
     bus->QueueInput("/dev/hidraw0", c.read);
     ASSERT_TRUE(RunEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), c.expected);
