@@ -23,15 +23,20 @@ class FakeHidConnection : public HidConnection {
     plugged_->last_timeout_ms = timeout_ms;
     bus_->changed_.notify_all();
     const bool ready = bus_->changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-      return plugged_->gone || !plugged_->inputs.empty();
+      return plugged_->gone || !plugged_->inputs.empty() || plugged_->stream;
     });
     if (!ready) return 0;
     if (plugged_->gone) {
       error = FakeHidBus::kGoneError;
       return -1;
     }
-    FakeHidBus::Input input = std::move(plugged_->inputs.front());
-    plugged_->inputs.erase(plugged_->inputs.begin());
+    FakeHidBus::Input input;
+    if (plugged_->inputs.empty()) {
+      input.report = *plugged_->stream;
+    } else {
+      input = std::move(plugged_->inputs.front());
+      plugged_->inputs.erase(plugged_->inputs.begin());
+    }
     if (input.failure) {
       error = input.error;
       return -1;
@@ -153,6 +158,14 @@ void FakeHidBus::QueueReadError(const std::string& path, std::uint32_t error) {
   {
     const std::lock_guard lock(mutex_);
     if (auto plugged = Find(path)) plugged->inputs.push_back({{}, true, error});
+  }
+  changed_.notify_all();
+}
+
+void FakeHidBus::StreamInput(const std::string& path, std::vector<std::uint8_t> report) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (auto plugged = Find(path)) plugged->stream = std::move(report);
   }
   changed_.notify_all();
 }

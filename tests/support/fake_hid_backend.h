@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // exactly as the backend returns it, or a failing read.
   void QueueInput(const std::string& path, std::vector<std::uint8_t> report);
   void QueueReadError(const std::string& path, std::uint32_t error);
+  // From now on a read that finds nothing queued returns `report` at once,
+  // until the device is unplugged: reports stream as fast as they are taken.
+  void StreamInput(const std::string& path, std::vector<std::uint8_t> report);
 
   // Writes to the device wait until ReleaseWrites or Unplug.
   void HoldWrites(const std::string& path);
@@ -90,6 +94,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
     FakeHidDeviceSpec spec;
     bool gone = false;
     std::vector<Input> inputs;
+    std::optional<std::vector<std::uint8_t>> stream;
     std::vector<std::vector<std::uint8_t>> writes;
     bool hold_writes = false;
     bool write_waiting = false;
