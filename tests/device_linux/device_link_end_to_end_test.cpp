@@ -18,25 +18,13 @@
 #include "device/hid_device.h"
 #include "device/hid_device_controller.h"
 #include "protocol/settings_conversion.h"
+#include "recording_view.h"
 #include "simulated_controller.h"
 
 namespace brindex {
 namespace {
 
-class RecordingView : public LinkView {
- public:
-  void SetDeviceStatus(bool on) override { lamp = on; }
-  void SetPhotoControlsEnabled(bool enabled) override { photo_controls = enabled; }
-  void SetErrorCaption() override { ++error_captions; }
-  void ShowSettings(const SettingsValues& values) override { shown.push_back(values); }
-  void SetAccessProblem(const std::string& system_error) override { access_problem = system_error; }
-
-  bool lamp = false;
-  bool photo_controls = false;
-  int error_captions = 0;
-  std::vector<SettingsValues> shown;
-  std::string access_problem;
-};
+using testing::RecordingView;
 
 // An answer as the controller sends it, without a report ID: 300 LEDs and
 // main colour bytes 34 12 56 (green, red, blue).

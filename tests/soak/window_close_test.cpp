@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -89,13 +88,12 @@ class WindowCloseTest : public QObject {
       window->show();
       QVERIFY2(RunEventsUntil([&] { return window->Device_status_LED->Status(); }),
                qPrintable(QStringLiteral("round %1: the controller is not bound").arg(round)));
-      const int reads = bus->ReadCount(path);
-      QVERIFY(RunEventsUntil([&] { return bus->ReadCount(path) >= reads + 3; }));
       if (round % 2 == 1) {
-        // Mostly the reading thread has the next report by now and waits
-        // for the UI thread, which closes instead.
-        const int handled = bus->ReadCount(path);
-        for (int wait = 0; wait < 100 && bus->ReadCount(path) == handled; ++wait) QThread::usleep(100);
+        // A report handled and the next read begun: it is answered at once,
+        // so the reading thread has a report for the UI thread, which
+        // closes instead. Even rounds close as the reading starts.
+        const int reads = bus->ReadCount(path);
+        QVERIFY(RunEventsUntil([&] { return bus->ReadCount(path) >= reads + 2; }));
       }
       window->close();
       window.reset();
