@@ -1,6 +1,9 @@
 #include "device/hidapi_backend.h"
 
 #include <hidapi.h>
+#if defined(__unix__)
+#include <locale.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +65,35 @@ void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units
   out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
 
+// hidapi's hidraw backend turns the UTF-8 of sysfs into wide text with
+// mbstowcs, which follows LC_CTYPE: under a locale that is not UTF-8 ("C",
+// "POSIX", Latin-1) every product string with a character beyond ASCII would
+// come back empty, and a controller named so would not be recognised. The
+// listing runs under C.UTF-8 on this thread alone; the process's locale
+// stays as it is.
+#if defined(__unix__)
+class Utf8Conversions {
+ public:
+  Utf8Conversions() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+    if (utf8_ != static_cast<locale_t>(0)) previous_ = uselocale(utf8_);
+  }
+  ~Utf8Conversions() {
+    if (utf8_ == static_cast<locale_t>(0)) return;
+    uselocale(previous_);
+    freelocale(utf8_);
+  }
+  Utf8Conversions(const Utf8Conversions&) = delete;
+  Utf8Conversions& operator=(const Utf8Conversions&) = delete;
+
+ private:
+  locale_t utf8_;
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+#else
+// Elsewhere hidapi has the system's wide text and converts nothing.
+class Utf8Conversions {};
+#endif
+
 std::string AsciiText(const wchar_t* text) {
   std::string out;
   if (text == nullptr) return out;
@@ -98,6 +130,7 @@ HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, Repor
 
 std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
   std::vector<HidDeviceEntry> entries;
+  const Utf8Conversions utf8;
   hid_device_info* list = hid_enumerate(0, 0);
   std::unordered_set<std::string> seen;
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {

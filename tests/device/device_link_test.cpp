@@ -86,6 +86,46 @@ TEST_F(LinkTest, FirstScanBindsTheFirstControllerAndSetsThePhotoControls) {
   }
 }
 
+TEST_F(LinkTest, ProductStringsAreCutTo254UnitsThenRecognisedByTheRulesAlone) {
+  const std::u16string pad(240, u'x');
+  struct Case {
+    const char* what;
+    std::u16string product;
+    bool bound;
+    bool photo;
+  };
+  const Case cases[] = {
+      {"empty", u"", false, false},
+      {"254 units ending in the marker's digit", pad + u"xxxTamvero 3.1", true, true},
+      {"cut after the marker", pad + u"xxxxTamvero 3.1", true, true},
+      {"cut before the marker", pad + u"xxxxxTamvero 3.1", true, false},
+      {"cut inside the name", pad + u"xxxxxxTamvero 3.1", false, false},
+      {"cut between a surrogate pair", pad + u"xxxxxxxxxxxxx\xD83D\xDCA1", false, false},
+      {"unpaired surrogates around the name", u"\xDC00Tamvero 3\xD800", true, false},
+      {"non-ASCII after the name", u"Tamvero 3.1 \u041B\u0435\u0441\u0442\u043D\u0438\u0446\u0430", true, true},
+      {"fullwidth name", u"\uFF34\uFF41\uFF4D\uFF56\uFF45\uFF52\uFF4F\u3000\uFF13.1", false, false},
+      {"Cyrillic a and o", u"T\u0430mver\u043E 3.1", false, false},
+      {"no-break space", u"Tamvero\u00A03.1", false, false},
+      {"a unit whose low byte is '3'", u"Tamvero \u0133.1", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bus = std::make_shared<FakeHidBus>();
+    view = RecordingView{};
+    bus->Plug("/dev/hidraw0", c.product);
+    Begin();
+    EXPECT_EQ(BoundPath(), c.bound ? "/dev/hidraw0" : "none");
+    EXPECT_EQ(view.photo, c.photo);
+    const HidDevice& device = controller->DeviceAt(0);
+    EXPECT_EQ(device.ProductString(), c.product.substr(0, 254));
+    // Reports count only from a device the rules recognise.
+    link->RXData(controller->DeviceAt(0), 0, SampleAnswer().data(), 64);
+    EXPECT_EQ(view.shown.size(), c.bound ? 1u : 0u);
+    link.reset();
+    controller.reset();
+  }
+}
+
 TEST_F(LinkTest, OfTwoControllersTheFirstIsBoundAndTheOtherOnlyAtTheNextArrival) {
   bus->Plug("/one", u"Tamvero 3.1");
   bus->Plug("/two", u"Tamvero 3");

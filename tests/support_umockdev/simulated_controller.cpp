@@ -317,6 +317,13 @@ void SimulatedHidBus::LinkDeviceNumber(SimulatedHidDevice& device, dev_t number)
     Fail("dev/char link");
 }
 
+void SimulatedHidBus::SetProductAttribute(SimulatedHidDevice& device, const std::string& bytes) {
+  // umockdev takes the bytes as non-const but only copies them.
+  std::vector<guint8> copy(bytes.begin(), bytes.end());
+  umockdev_testbed_set_attribute_binary(testbed_, device.sysfs_paths_.front().c_str(), "product", copy.data(),
+                                        static_cast<gssize>(copy.size()));
+}
+
 void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
   for (auto path = device.sysfs_paths_.rbegin(); path != device.sysfs_paths_.rend(); ++path)
     umockdev_testbed_uevent(testbed_, path->c_str(), "remove");

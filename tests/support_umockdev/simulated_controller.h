@@ -131,6 +131,10 @@ class SimulatedHidBus {
   // hangs up the device. `device` is gone afterwards.
   void Unplug(SimulatedHidDevice& device);
 
+  // Replaces the USB product attribute with `bytes`, valid UTF-8 or not
+  // (a description given to Plug must be valid UTF-8), without a uevent.
+  void SetProductAttribute(SimulatedHidDevice& device, const std::string& bytes);
+
   // Sends a uevent for the device's USB parent alone (e.g. "change"), which
   // a watcher of hidraw devices must not take for a change of its own.
   void SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action);
