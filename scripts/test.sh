@@ -20,3 +20,16 @@ echo "== normal build"
 run_suite build
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== Fuzzing the reception path (clang, libFuzzer), 1,000,000 inputs"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRINDEX_BUILD_FUZZERS=ON -DBRINDEX_BUILD_TESTS=OFF \
+  -DBRINDEX_WERROR="$werror" >/dev/null
+cmake --build build-fuzz -j "$jobs" --target reception_fuzzer
+fuzz_work=$(mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
+fuzz_log=build-fuzz/reception_fuzzer.log
+if ! QT_QPA_PLATFORM=offscreen build-fuzz/tests/fuzz/reception_fuzzer -runs=1000000 -max_len=8192 \
+    -artifact_prefix=build-fuzz/ "$fuzz_work" tests/fuzz/corpus >"$fuzz_log" 2>&1; then
+  tail -n 60 "$fuzz_log"
+  exit 1
+fi
+grep -E '^(INFO: Seed|Done)' "$fuzz_log"
