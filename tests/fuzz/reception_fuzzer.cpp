@@ -87,8 +87,9 @@ FuzzInput Parse(const std::uint8_t* data, std::size_t size) {
   for (; units > 0 && at + 2 <= size; --units, at += 2) {
     input.product.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
   }
-  const std::size_t count = std::min(size - std::min(at, size), kLongestRead);
-  input.read.assign(data + std::min(at, size), data + std::min(at, size) + count);
+  // `at` never passes `size`: every step above checked its bytes.
+  const std::size_t count = std::min(size - at, kLongestRead);
+  input.read.assign(data + at, data + at + count);
   return input;
 }
 
@@ -134,13 +135,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   brindex::harness = new brindex::Harness;  // lives until the process ends
-  // The fields load their fonts on their first change; fontconfig keeps a
-  // few blocks of that for good, which must not count against an input.
-  brindex::SettingsValues warm_up;
-  warm_up.LEDs_all = 2;
-  brindex::harness->window.ShowSettings(warm_up);
-  brindex::harness->window.ShowSettings(brindex::SettingsValues{});
-  QApplication::processEvents();
   return 0;
 }
 
