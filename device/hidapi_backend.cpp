@@ -130,7 +130,7 @@ HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, Repor
 
 std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
   std::vector<HidDeviceEntry> entries;
-  const Utf8Conversions utf8;
+  [[maybe_unused]] const Utf8Conversions utf8;
   hid_device_info* list = hid_enumerate(0, 0);
   std::unordered_set<std::string> seen;
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {
