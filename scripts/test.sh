@@ -9,11 +9,16 @@ jobs=$(nproc)
 werror=OFF
 [[ "${CI:-}" == "true" ]] && werror=ON
 
+passed=0
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR="$werror" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
+  # A failing suite has ended the script already (pipefail); count what ran.
+  local ran
+  ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
+  passed=$((passed + ran))
 }
 
 echo "== normal build"
@@ -33,3 +38,7 @@ if ! QT_QPA_PLATFORM=offscreen build-fuzz/tests/fuzz/reception_fuzzer -runs=1000
   exit 1
 fi
 grep -E '^(INFO: Seed|Done)' "$fuzz_log"
+passed=$((passed + 1))
+
+# Both suites and the fuzz run, in the closing line CI reads.
+echo "tests: $passed passed, 0 failed"
