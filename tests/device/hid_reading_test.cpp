@@ -24,8 +24,8 @@ struct Received {
 class ReadingTest : public ControllerTest {
  protected:
   // Plugs one device, starts the controller and checks it out.
-  void StartWith(const FakeHidDeviceSpec& spec) {
-    bus->Plug("/dev/hidraw0", spec);
+  void StartWith(const FakeHidDeviceProfile& profile) {
+    bus->Plug("/dev/hidraw0", profile);
     Start();
     controller->OnDeviceData = [this](HidDevice& device, std::uint8_t id, const std::uint8_t* data,
                                       std::uint16_t size) {

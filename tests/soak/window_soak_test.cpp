@@ -125,12 +125,12 @@ class Soak {
     std::size_t index = random_() % kPaths;
     while (IsPlugged(index)) index = (index + 1) % kPaths;
     const Product& product = kProducts[random_() % std::size(kProducts)];
-    FakeHidDeviceSpec spec{product.text, random_() % 3 == 0, 64};
-    if (spec.numbered_reports) spec.input_report_length = 65;
+    FakeHidDeviceProfile profile{product.text, random_() % 3 == 0, 64};
+    if (profile.numbered_reports) profile.input_report_length = 65;
     const std::string path = PathOf(index);
     bus_->SetOpenError(path, random_() % 20 == 0 ? "Permission denied" : "");
-    bus_->Plug(path, spec);
-    bus_->StreamInput(path, RandomReport(random_, spec.numbered_reports));
+    bus_->Plug(path, profile);
+    bus_->StreamInput(path, RandomReport(random_, profile.numbered_reports));
     plugged_.push_back(index);
   }
 

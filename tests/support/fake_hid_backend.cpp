@@ -57,8 +57,8 @@ class FakeHidConnection : public HidConnection {
     return static_cast<int>(length);
   }
 
-  bool UsesNumberedReports() const override { return plugged_->spec.numbered_reports; }
-  std::size_t InputReportLength() const override { return plugged_->spec.input_report_length; }
+  bool UsesNumberedReports() const override { return plugged_->profile.numbered_reports; }
+  std::size_t InputReportLength() const override { return plugged_->profile.input_report_length; }
 
  private:
   std::shared_ptr<FakeHidBus> bus_;
@@ -79,7 +79,7 @@ class FakeHidBackend : public HidBackend {
     ++bus_->list_count_;
     std::vector<HidDeviceEntry> entries;
     entries.reserve(bus_->listed_.size());
-    for (const auto& plugged : bus_->listed_) entries.push_back({plugged->path, plugged->spec.product});
+    for (const auto& plugged : bus_->listed_) entries.push_back({plugged->path, plugged->profile.product});
     return entries;
   }
 
@@ -112,15 +112,15 @@ std::unique_ptr<HidBackend> FakeHidBus::MakeBackend() {
 }
 
 void FakeHidBus::Plug(const std::string& path, std::u16string product) {
-  FakeHidDeviceSpec spec;
-  spec.product = std::move(product);
-  Plug(path, std::move(spec));
+  FakeHidDeviceProfile profile;
+  profile.product = std::move(product);
+  Plug(path, std::move(profile));
 }
 
-void FakeHidBus::Plug(const std::string& path, FakeHidDeviceSpec spec) {
+void FakeHidBus::Plug(const std::string& path, FakeHidDeviceProfile profile) {
   auto plugged = std::make_shared<Plugged>();
   plugged->path = path;
-  plugged->spec = std::move(spec);
+  plugged->profile = std::move(profile);
   const std::lock_guard lock(mutex_);
   listed_.push_back(plugged);
   last_plug_[path] = std::move(plugged);

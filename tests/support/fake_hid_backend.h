@@ -29,7 +29,7 @@
 
 namespace brindex::testing {
 
-struct FakeHidDeviceSpec {
+struct FakeHidDeviceProfile {
   std::u16string product;
   bool numbered_reports = false;
   // Input report length as the backend states it (ID included when numbered).
@@ -46,7 +46,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
 
   // Adds a device at the end of the listing.
   void Plug(const std::string& path, std::u16string product);
-  void Plug(const std::string& path, FakeHidDeviceSpec spec);
+  void Plug(const std::string& path, FakeHidDeviceProfile profile);
   // Takes the device out of the listing; its open handles fail at once.
   void Unplug(const std::string& path);
   // Makes Open fail with `error` (the system's text); empty makes it openable.
@@ -91,7 +91,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // One plug of a device; a re-plug at the same path makes a new one.
   struct Plugged {
     std::string path;
-    FakeHidDeviceSpec spec;
+    FakeHidDeviceProfile profile;
     bool gone = false;
     std::vector<Input> inputs;
     std::optional<std::vector<std::uint8_t>> stream;
