@@ -1,0 +1,123 @@
+// The real window over the real HID access layer, hidapi and libudev, with
+// simulated controllers: what a user sees and what reaches the controller.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "colour_swatch.h"
+#include "decimal_spin_field.h"
+#include "device/hid_backend.h"
+#include "integer_spin_field.h"
+#include "main_window.h"
+#include "protocol/colour_value.h"
+#include "qt_colour.h"
+#include "slider.h"
+#include "status_lamp.h"
+#include "simulated_controller.h"
+
+namespace brindex {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Padded(std::initializer_list<std::uint8_t> leading, std::size_t size) {
+  Bytes bytes(leading);
+  bytes.resize(size, 0);
+  return bytes;
+}
+
+class WindowEndToEndTest : public ::testing::Test {
+ protected:
+  void Start() { window_ = std::make_unique<TMainWindow>(MakePlatformHidBackend()); }
+
+  bool RunUntil(const std::function<bool()>& done, int limit_ms = 5000) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    QTimer::singleShot(limit_ms, &loop, &QEventLoop::quit);
+    poll.start(5);
+    if (!done()) loop.exec();
+    return done();
+  }
+  bool Lamp() const { return window_->Device_status_LED->Status(); }
+
+  int argc_ = 1;
+  char name_[24] = "window_end_to_end_test";
+  char* argv_[2] = {name_, nullptr};
+  QApplication app_{argc_, argv_};
+  testing::SimulatedHidBus bus_;          // before the window: its monitor must see the testbed
+  std::unique_ptr<TMainWindow> window_;   // gone before the bus, with every handle
+};
+
+TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
+  testing::SimulatedHidDevice& controller = bus_.PlugController("Tamvero 3.1");
+  Start();
+  window_->show();
+  ASSERT_TRUE(RunUntil([&] { return Lamp(); }));
+  EXPECT_EQ(window_->Device_status_LED->CurrentColor(), QColor(0, 255, 0));
+  EXPECT_TRUE(window_->PhotoLevel->isEnabled());
+  EXPECT_TRUE(window_->PhotoLabel->isEnabled());
+
+  window_->Read_btn->click();
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), Padded({0x00, 0x72}, 65));
+
+  // 1201 LEDs, 3 in standby, main (0x12, 0x34, 0x56), standby black, 473
+  // ticks (20 s on a long strip), 375 ticks delay, sensor byte 53 (2.12 s),
+  // photo 10 s, sensitivity 999.
+  controller.InjectInputReport(Padded({0x72, 0xB1, 0x04, 0x03, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77,
+                                       0x01, 53, 0x0A, 0x00, 0xE7, 0x03},
+                                      64));
+  ASSERT_TRUE(RunUntil([&] { return window_->LEDs_all->Value() == 1201; }));
+  EXPECT_EQ(window_->ON_time->Value(), 20);
+  EXPECT_EQ(window_->Delay_time->Value(), 15);
+  EXPECT_EQ(window_->Sensor_time->Hundredths(), 212);
+  EXPECT_EQ(window_->PhotoLevel->value(), 999);
+  EXPECT_EQ(window_->MainColorValue(), 0x563412u);
+  EXPECT_EQ(window_->IdleColorValue(), 0u);
+  EXPECT_EQ(window_->MainColor->Fill(), ToQColor(FullBrightColor(0x563412)));
+  EXPECT_EQ(window_->IdleColor->Fill(), QColor(0, 0, 0));
+
+  // Written back unchanged but for the standby count, edited to 70.
+  window_->Idle_LEDs->SetValue(70);
+  window_->Write_btn->click();
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000),
+            Padded({0x00, 0x77, 0xB1, 0x04, 0x46, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77, 0x01, 53, 0x0A,
+                    0x00, 0xE7, 0x03},
+                   65));
+
+  bus_.Unplug(controller);
+  ASSERT_TRUE(RunUntil([&] { return !Lamp(); }));
+  EXPECT_EQ(window_->ActiveDevice(), nullptr);
+  EXPECT_FALSE(window_->PhotoLevel->isEnabled());
+  EXPECT_FALSE(window_->PhotoLabel->isEnabled());
+}
+
+TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysWhy) {
+  Start();
+  window_->show();
+  testing::SimulatedHidDevice& controller = bus_.PlugUnopenableController("Tamvero 3.1");
+  ASSERT_TRUE(RunUntil([&] { return !window_->Device_status_LED->toolTip().isEmpty(); }));
+  EXPECT_FALSE(Lamp());
+  EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("No such file or directory")));
+  EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("udev")));
+
+  // Access granted later: the next device change binds it and the reason goes.
+  bus_.MakeOpenable(controller);
+  bus_.PlugOtherDevice();
+  ASSERT_TRUE(RunUntil([&] { return Lamp(); }));
+  EXPECT_TRUE(window_->Device_status_LED->toolTip().isEmpty());
+}
+
+}  // namespace
+}  // namespace brindex
