@@ -2,10 +2,8 @@
 
 #include <QMetaObject>
 #include <QTimer>
-#include <QtGlobal>
 
 #include <algorithm>
-#include <exception>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -147,15 +145,10 @@ void HidDeviceController::HandleChangeNotice() {
   if (OnRescanned) OnRescanned();
 }
 
-void HidDeviceController::Impl::RunScan() {
-  try {
-    self.Scan();
-  } catch (const std::exception& error) {
-    qWarning("A device list handler failed: %s", error.what());
-  } catch (...) {
-    qWarning("A device list handler failed");
-  }
-}
+// An error that escapes an arrival, removal or enumeration handler ends
+// that scan and goes on to the application's error handling, as from any
+// other event handler; the next scan starts afresh.
+void HidDeviceController::Impl::RunScan() { self.Scan(); }
 
 void HidDeviceController::Impl::RunFollowUpScan() {
   if (scanning) {

@@ -6,7 +6,11 @@
 
 #include <stdexcept>
 
+#include "device/hid_device.h"
+#include "device/hid_device_controller.h"
 #include "error_reporting_application.h"
+#include "support/event_loop.h"
+#include "support/fake_hid_backend.h"
 
 namespace brindex::testing {
 namespace {
@@ -80,6 +84,32 @@ class ErrorReportingApplicationTest : public QObject {
     QEvent again(QEvent::User);
     QCoreApplication::sendEvent(&later, &again);
     QCOMPARE(messages.size(), 2);
+  }
+
+  // A device handler's error during a scan reaches the same message, and
+  // later scans still report what comes and goes.
+  void ScanHandlerErrorIsShownAndScansGoOn() {
+    QStringList messages;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    auto bus = std::make_shared<FakeHidBus>();
+    bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+    HidDeviceController controller(bus->MakeBackend());
+    QStringList arrived;
+    controller.OnArrival = [&arrived](HidDevice& device) {
+      arrived << QString::fromStdU16String(device.ProductString());
+      if (arrived.size() == 1) throw std::runtime_error("Device cannot be identified");
+    };
+    QVERIFY(RunEventsUntil([&] { return !messages.isEmpty(); }));
+    QCOMPARE(messages, QStringList{QStringLiteral("Device cannot be identified")});
+
+    bus->Plug("/dev/hidraw1", u"Keyboard");
+    bus->NotifyChange();
+    QVERIFY(RunEventsUntil([&] { return arrived.size() == 2; }));
+    QCOMPARE(arrived.last(), QStringLiteral("Keyboard"));
+    QCOMPARE(messages.size(), 1);
   }
 };
 
