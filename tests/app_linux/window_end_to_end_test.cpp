@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,9 +20,12 @@
 #include "slider.h"
 #include "status_lamp.h"
 #include "simulated_controller.h"
+#include "support/event_loop.h"
 
 namespace brindex {
 namespace {
+
+using testing::RunEventsUntil;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -39,17 +39,6 @@ class WindowEndToEndTest : public ::testing::Test {
  protected:
   void Start() { window_ = std::make_unique<TMainWindow>(MakePlatformHidBackend()); }
 
-  bool RunUntil(const std::function<bool()>& done, int limit_ms = 5000) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (done()) loop.quit();
-    });
-    QTimer::singleShot(limit_ms, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done()) loop.exec();
-    return done();
-  }
   bool Lamp() const { return window_->Device_status_LED->Status(); }
 
   int argc_ = 1;
@@ -64,7 +53,7 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   testing::SimulatedHidDevice& controller = bus_.PlugController("Tamvero 3.1");
   Start();
   window_->show();
-  ASSERT_TRUE(RunUntil([&] { return Lamp(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
   EXPECT_EQ(window_->Device_status_LED->CurrentColor(), QColor(0, 255, 0));
   EXPECT_TRUE(window_->PhotoLevel->isEnabled());
   EXPECT_TRUE(window_->PhotoLabel->isEnabled());
@@ -78,7 +67,7 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   controller.InjectInputReport(Padded({0x72, 0xB1, 0x04, 0x03, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77,
                                        0x01, 53, 0x0A, 0x00, 0xE7, 0x03},
                                       64));
-  ASSERT_TRUE(RunUntil([&] { return window_->LEDs_all->Value() == 1201; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
   EXPECT_EQ(window_->ON_time->Value(), 20);
   EXPECT_EQ(window_->Delay_time->Value(), 15);
   EXPECT_EQ(window_->Sensor_time->Hundredths(), 212);
@@ -97,7 +86,7 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
                    65));
 
   bus_.Unplug(controller);
-  ASSERT_TRUE(RunUntil([&] { return !Lamp(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !Lamp(); }));
   EXPECT_EQ(window_->ActiveDevice(), nullptr);
   EXPECT_FALSE(window_->PhotoLevel->isEnabled());
   EXPECT_FALSE(window_->PhotoLabel->isEnabled());
@@ -107,7 +96,7 @@ TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysW
   Start();
   window_->show();
   testing::SimulatedHidDevice& controller = bus_.PlugUnopenableController("Tamvero 3.1");
-  ASSERT_TRUE(RunUntil([&] { return !window_->Device_status_LED->toolTip().isEmpty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !window_->Device_status_LED->toolTip().isEmpty(); }));
   EXPECT_FALSE(Lamp());
   EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("No such file or directory")));
   EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("udev")));
@@ -115,7 +104,7 @@ TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysW
   // Access granted later: the next device change binds it and the reason goes.
   bus_.MakeOpenable(controller);
   bus_.PlugOtherDevice();
-  ASSERT_TRUE(RunUntil([&] { return Lamp(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
   EXPECT_TRUE(window_->Device_status_LED->toolTip().isEmpty());
 }
 

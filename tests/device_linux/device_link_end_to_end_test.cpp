@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +17,13 @@
 #include "protocol/settings_conversion.h"
 #include "recording_view.h"
 #include "simulated_controller.h"
+#include "support/event_loop.h"
 
 namespace brindex {
 namespace {
+
+using testing::RunEventsFor;
+using testing::RunEventsUntil;
 
 using testing::RecordingView;
 
@@ -53,19 +54,6 @@ class DeviceLinkEndToEndTest : public ::testing::Test {
     link_->ConnectEvents();
   }
 
-  // Runs the event loop until `done` holds or the limit has passed.
-  bool RunUntil(const std::function<bool()>& done, int limit_ms = 5000) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (done()) loop.quit();
-    });
-    QTimer::singleShot(limit_ms, &loop, &QEventLoop::quit);
-    poll.start(5);
-    if (!done()) loop.exec();
-    return done();
-  }
-  void Settle(int ms) { RunUntil([] { return false; }, ms); }
 
   void SendReadRequest() {
     ReportBytes request{};
@@ -87,11 +75,11 @@ class DeviceLinkEndToEndTest : public ::testing::Test {
 
 TEST_F(DeviceLinkEndToEndTest, AControllerPluggedAfterStartIsBoundAndTalks) {
   Start();
-  Settle(200);
+  RunEventsFor(200);
   EXPECT_FALSE(view_.lamp);
 
   testing::SimulatedHidDevice& controller = bus_.PlugController("Tamvero 3.1");
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   EXPECT_TRUE(view_.photo_controls);
   EXPECT_EQ(BoundPath(), controller.devnode());
 
@@ -100,7 +88,7 @@ TEST_F(DeviceLinkEndToEndTest, AControllerPluggedAfterStartIsBoundAndTalks) {
   EXPECT_FALSE(controller.HasUnreadWrites());
 
   controller.InjectInputReport(Answer());
-  ASSERT_TRUE(RunUntil([&] { return !view_.shown.empty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.shown.empty(); }));
   ASSERT_EQ(view_.shown.size(), 1u);
   EXPECT_EQ(view_.shown[0].LEDs_all, 300);
   EXPECT_EQ(view_.shown[0].MainColorValue, 0x563412u);
@@ -109,28 +97,28 @@ TEST_F(DeviceLinkEndToEndTest, AControllerPluggedAfterStartIsBoundAndTalks) {
 TEST_F(DeviceLinkEndToEndTest, UnplugUnbindsAndEndsTheReading) {
   testing::SimulatedHidDevice& plugged = bus_.PlugController("Tamvero 3.1");
   Start();
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   HidDevice* first = link_->ActiveDevice();
 
   bus_.Unplug(plugged);
-  ASSERT_TRUE(RunUntil([&] { return !view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.lamp; }));
   EXPECT_EQ(link_->ActiveDevice(), nullptr);
   EXPECT_FALSE(view_.photo_controls);
   EXPECT_FALSE(first->IsPluggedIn());
   // A reading thread still running on the dead handle would keep reporting
   // read errors, one per pause.
-  Settle(300);
+  RunEventsFor(300);
   const int errors = view_.error_captions;
-  Settle(500);
+  RunEventsFor(500);
   EXPECT_EQ(view_.error_captions, errors);
 
   // Plugged in again on the same node: a new object is bound and reads.
   testing::SimulatedHidDevice& again = bus_.PlugController("Tamvero 3.1");
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   EXPECT_NE(link_->ActiveDevice(), first);
   EXPECT_EQ(BoundPath(), again.devnode());
   again.InjectInputReport(Answer());
-  ASSERT_TRUE(RunUntil([&] { return !view_.shown.empty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.shown.empty(); }));
   EXPECT_EQ(view_.shown.size(), 1u);
 }
 
@@ -139,17 +127,17 @@ TEST_F(DeviceLinkEndToEndTest, ASecondControllerIsBoundOnlyAtTheNextArrival) {
   testing::SimulatedHidDevice& second = bus_.PlugController("Tamvero 3");
   const std::string second_path = second.devnode();
   Start();
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   EXPECT_EQ(BoundPath(), first.devnode());
 
   bus_.Unplug(first);
-  ASSERT_TRUE(RunUntil([&] { return !view_.lamp; }));
-  Settle(300);
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.lamp; }));
+  RunEventsFor(300);
   EXPECT_FALSE(view_.lamp);
   EXPECT_EQ(link_->ActiveDevice(), nullptr);
 
   bus_.PlugOtherDevice();
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   EXPECT_EQ(BoundPath(), second_path);
   EXPECT_FALSE(view_.photo_controls) << "\"Tamvero 3\" has no photo sensor";
   SendReadRequest();
@@ -159,9 +147,9 @@ TEST_F(DeviceLinkEndToEndTest, ASecondControllerIsBoundOnlyAtTheNextArrival) {
 TEST_F(DeviceLinkEndToEndTest, AnUnopenableControllerIsNotBound) {
   bus_.PlugUnopenableController("Tamvero 3.1");
   Start();
-  ASSERT_TRUE(RunUntil([&] { return !view_.access_problem.empty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.access_problem.empty(); }));
   EXPECT_EQ(view_.access_problem, std::strerror(ENOENT));
-  Settle(300);
+  RunEventsFor(300);
   EXPECT_FALSE(view_.lamp);
   EXPECT_EQ(link_->ActiveDevice(), nullptr);
   SendReadRequest();  // nothing bound: nothing to send, nothing to crash
@@ -170,13 +158,13 @@ TEST_F(DeviceLinkEndToEndTest, AnUnopenableControllerIsNotBound) {
 TEST_F(DeviceLinkEndToEndTest, ANodeThatBecomesReadyAfterItsArrivalIsBoundWithoutAReplug) {
   Start();
   controller_->SetFollowUpScanDelay(300);
-  Settle(200);
+  RunEventsFor(200);
   testing::SimulatedHidDevice& controller = bus_.PlugUnopenableController("Tamvero 3.1");
-  ASSERT_TRUE(RunUntil([&] { return !view_.access_problem.empty(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return !view_.access_problem.empty(); }));
   EXPECT_FALSE(view_.lamp);
 
   bus_.MakeOpenable(controller);  // no uevent: only the follow-up scan can see it
-  ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
   EXPECT_TRUE(view_.access_problem.empty());
   SendReadRequest();
   EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());

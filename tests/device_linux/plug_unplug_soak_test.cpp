@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +18,12 @@
 #include "protocol/settings_conversion.h"
 #include "recording_view.h"
 #include "simulated_controller.h"
+#include "support/event_loop.h"
 
 namespace brindex {
 namespace {
+
+using testing::RunEventsUntil;
 
 // 300 LEDs, as the controller sends it; `numbered` puts report ID 1 first.
 std::vector<std::uint8_t> Answer(bool numbered) {
@@ -36,17 +36,6 @@ std::vector<std::uint8_t> Answer(bool numbered) {
 
 class PlugUnplugSoakTest : public ::testing::Test {
  protected:
-  bool RunUntil(const std::function<bool()>& done, int limit_ms = 5000) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (done()) loop.quit();
-    });
-    QTimer::singleShot(limit_ms, &loop, &QEventLoop::quit);
-    poll.start(1);
-    if (!done()) loop.exec();
-    return done();
-  }
 
   void SendReadRequest() {
     ReportBytes request{};
@@ -69,7 +58,7 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
   link_ = std::make_unique<DeviceLink>(*controller_, view_);
   link_->ConnectEvents();
   testing::SimulatedHidDevice& mouse = bus_.PlugOtherDevice();
-  ASSERT_TRUE(RunUntil([&] { return controller_->DeviceCount() == 1; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return controller_->DeviceCount() == 1; }));
 
   constexpr int kCycles = 200;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
@@ -78,7 +67,7 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
     const bool numbered = cycle % 3 == 0;
     testing::SimulatedHidDevice& plugged = bus_.PlugController(photo ? "Tamvero 3.1" : "Tamvero 3", numbered);
     const std::string path = plugged.devnode();
-    ASSERT_TRUE(RunUntil([&] { return view_.lamp; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
     ASSERT_NE(link_->ActiveDevice(), nullptr);
     EXPECT_EQ(link_->ActiveDevice()->Path(), path);
     EXPECT_EQ(view_.photo_controls, photo);
@@ -87,14 +76,14 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
     // on their way and a request the device never takes as it goes.
     const std::size_t shown = view_.shown.size();
     plugged.InjectInputReport(Answer(numbered));
-    ASSERT_TRUE(RunUntil([&] { return view_.shown.size() > shown; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return view_.shown.size() > shown; }));
     SendReadRequest();
     for (int i = 0; i < 3; ++i) plugged.InjectInputReport(Answer(numbered));
     HidDevice* bound = link_->ActiveDevice();
     bus_.Unplug(plugged);
     // The notice has not been handled yet: this write meets the dead node.
     SendReadRequest();
-    ASSERT_TRUE(RunUntil([&] { return !view_.lamp; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return !view_.lamp; }));
     EXPECT_EQ(link_->ActiveDevice(), nullptr);
     EXPECT_FALSE(view_.photo_controls);
     EXPECT_FALSE(bound->IsPluggedIn());
@@ -105,7 +94,7 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
   for (int i = 0; i < controller_->DeviceCount(); ++i) present += controller_->DeviceAt(i).IsPluggedIn() ? 1 : 0;
   EXPECT_EQ(present, 1);
   bus_.Unplug(mouse);
-  ASSERT_TRUE(RunUntil([&] { return controller_->DeviceCount() == kCycles; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return controller_->DeviceCount() == kCycles; }));
   controller_.reset();
 }
 
