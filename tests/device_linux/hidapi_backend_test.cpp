@@ -104,10 +104,15 @@ TEST_F(HidapiBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
 
   int result = 0;
   std::uint32_t read_error = 0;
-  // Waits without a time limit: only the hang-up can end this read.
+  // Reads in slices, as the reading thread does, until something ends the
+  // read: only the hang-up can. (A read without a time limit that starts
+  // after the simulated hang-up sees the pty's end of file instead, which a
+  // real hidraw node never gives.)
   std::thread reader([&] {
     std::vector<std::uint8_t> buffer(64);
-    result = connection->Read(buffer.data(), buffer.size(), -1, read_error);
+    for (int slice = 0; slice < 200 && result == 0; ++slice) {
+      result = connection->Read(buffer.data(), buffer.size(), 50, read_error);
+    }
   });
   bus.Unplug(controller);
   reader.join();
