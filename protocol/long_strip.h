@@ -1,47 +1,90 @@
 #pragma once
 // The ON time of a strip of more than 1200 LEDs is counted in longer ticks:
-// one tick lasts factor x 40 ms with factor = LED count x 0.88 / 1000. The
-// controller expects the exact integers of the x87 arithmetic (product and
-// quotient rounded to a 64-bit significand, the factor stored as a double),
-// so they are computed here with ExtendedNumber, identically everywhere.
-// Everything is constexpr and inline: the known factors are checked at
-// compile time, and optimised callers get the arithmetic inlined.
+// one tick lasts factor x 40 ms with factor = LED count x 0.88 / 1000, held
+// as a double. The controller expects the integers that rounding an exact
+// quotient to nearest, ties to even, gives with that double factor, so
+// everything after the factor is exact integer arithmetic, identical on every
+// platform whatever its `long double` is.
 
+#include <bit>
 #include <cstdint>
 
-#include "extended_number.h"
+#include "wide_integer.h"
 
 namespace brindex {
 
 inline constexpr std::int32_t kLongStripAbove = 1200;
 
-// 0.88 rounded to a 64-bit significand: 0xE147AE147AE147AE x 2^-64, just below 0.88.
-inline constexpr ExtendedNumber kPoint88 =
-    Divide(ExtendedFromInteger(22), ExtendedFromInteger(25));
-static_assert(kPoint88.significand == 0xE147AE147AE147AEull && kPoint88.exponent == -64);
-
 constexpr bool IsLongStrip(std::int32_t leds) { return leds > kLongStripAbove; }
 
-// leds x 0.88 / 1000, each step rounded to extended, the result to double.
+// leds x 0.88 / 1000 as a double: leds x 88 is exact, one rounding follows.
 constexpr double LongStripFactor(std::int32_t leds) {
-  const ExtendedNumber product = Multiply(ExtendedFromInteger(leds), kPoint88);
-  return ExtendedToDouble(Divide(product, ExtendedFromInteger(1000)));
+  return static_cast<double>(std::int64_t{leds} * 88) / 100000.0;
 }
 static_assert(LongStripFactor(1201) == 1.05688 && LongStripFactor(10000) == 8.8);
 
-// round(seconds x 25 / factor), ties to even: the ON time in long ticks. The
-// factor must not be zero.
-constexpr std::int64_t LongStripTicks(std::int32_t seconds, double factor) {
-  // seconds x 25 stays below 2^37, so the product is exact in extended.
-  const ExtendedNumber scaled = ExtendedFromInteger(std::int64_t{seconds} * 25);
-  return RoundToInteger(Divide(scaled, ExtendedFromDouble(factor)));
+namespace long_strip_detail {
+
+// factor == significand / 2^shift exactly. The factor of a long strip lies in
+// [1, 2^21), so shift is 32..52 and the significand has its bit 52 set.
+struct BinaryFraction {
+  std::uint64_t significand;
+  int shift;
+};
+
+constexpr BinaryFraction SplitFactor(double factor) {
+  const auto bits = std::bit_cast<std::uint64_t>(factor);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  return {(bits & ((1ull << 52) - 1)) | (1ull << 52), 1075 - biased};
 }
 
-// round((ticks x factor) / 25), ties to even: the ON time in seconds, before
-// the field's range applies. |ticks| must stay below 2^40.
+// quotient + remainder / divisor to nearest, ties to even.
+constexpr std::uint64_t RoundHalfEven(std::uint64_t quotient, std::uint64_t remainder,
+                                      std::uint64_t divisor) {
+  const std::uint64_t rest = divisor - remainder;
+  const bool up = remainder > rest || (remainder == rest && (quotient & 1) != 0);
+  return quotient + (up ? 1 : 0);
+}
+
+// Unsigned arithmetic keeps INT64_MIN defined; rounding to nearest, ties to
+// even, is symmetric, so the sign is applied to the rounded magnitude.
+constexpr std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+constexpr std::int64_t WithSign(bool negative, std::uint64_t magnitude) {
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  return negative ? -signed_magnitude : signed_magnitude;
+}
+
+}  // namespace long_strip_detail
+
+// round(seconds x 25 / factor): the ON time in long ticks. The factor is a
+// long strip's.
+constexpr std::int64_t LongStripTicks(std::int32_t seconds, double factor) {
+  using namespace long_strip_detail;
+  const BinaryFraction f = SplitFactor(factor);
+  // seconds x 25 x 2^shift / significand; both scaled by 2^11 so that the
+  // divisor has its top bit set. seconds x 25 is below 2^36, the shift below 64.
+  const std::uint64_t scaled = Magnitude(seconds) * 25;
+  const int shift = f.shift + 11;
+  const Wide128 numerator{scaled >> (64 - shift), scaled << shift};
+  const std::uint64_t divisor = f.significand << 11;
+  const WideQuotient q = DivideWide(numerator, divisor);
+  return WithSign(seconds < 0, RoundHalfEven(q.quotient, q.remainder, divisor));
+}
+
+// round(ticks x factor / 25): the ON time in seconds, before the field's
+// range applies. The factor is a long strip's; |ticks| stays below 2^40.
 constexpr std::int64_t LongStripSeconds(std::int64_t ticks, double factor) {
-  const ExtendedNumber product = Multiply(ExtendedFromInteger(ticks), ExtendedFromDouble(factor));
-  return RoundToInteger(Divide(product, ExtendedFromInteger(25)));
+  using namespace long_strip_detail;
+  const BinaryFraction f = SplitFactor(factor);
+  // ticks x significand is below 2^93, so its whole part over 2^shift fits 64
+  // bits; the remainder over 25 x 2^shift (below 2^57) as well.
+  const Wide128 product = MultiplyWide(Magnitude(ticks), f.significand);
+  const std::uint64_t whole = (product.high << (64 - f.shift)) | (product.low >> f.shift);
+  const std::uint64_t fraction = product.low & ((1ull << f.shift) - 1);
+  const std::uint64_t remainder = ((whole % 25) << f.shift) | fraction;
+  return WithSign(ticks < 0, RoundHalfEven(whole / 25, remainder, std::uint64_t{25} << f.shift));
 }
 
 }  // namespace brindex

@@ -100,14 +100,6 @@ class AnswerBuffer {
   std::vector<std::uint8_t> data_ = std::vector<std::uint8_t>(kMinAnswerDataBytes, 0);
 };
 
-TEST_F(X87Model, FactorConstantIsTheNearestExtendedToPoint88) {
-  volatile long double model = 0.88L;
-  int exponent = 0;
-  const long double fraction = std::frexp(static_cast<long double>(model), &exponent);
-  EXPECT_EQ(static_cast<std::uint64_t>(std::ldexp(fraction, 64)), kPoint88.significand);
-  EXPECT_EQ(exponent - 64, kPoint88.exponent);
-}
-
 TEST_F(X87Model, LongStripFactorForEveryLedCount) {
   for (std::int32_t leds = 1; leds <= 10000; ++leds) {
     ASSERT_EQ(LongStripFactor(leds), ModelFactor(leds)) << leds << " LEDs";

@@ -1,15 +1,15 @@
 #pragma once
-// A small software model of the x87 80-bit extended format: a 64-bit
-// significand, every product and quotient rounded to nearest, ties to even.
-// The settings conversion must give the same integers on every platform, and
-// `long double` is 64, 80 or 128 bits depending on the compiler, so the
-// conversion computes with this type instead. The exponent is a plain int:
-// the conversion's values stay far from the x87's overflow and underflow.
+// A software model of the x87 80-bit extended format: a 64-bit significand,
+// every product and quotient rounded to nearest, ties to even. It is the
+// reference for the long-strip rule as the controller has always been sent
+// it (product and quotient in extended precision, the factor stored as a
+// double), on every platform, whatever its `long double` is. The exponent is
+// a plain int: the values stay far from the x87's overflow and underflow.
 
 #include <bit>
 #include <cstdint>
 
-#include "wide_integer.h"
+#include "protocol/wide_integer.h"
 
 namespace brindex {
 
@@ -139,11 +139,6 @@ constexpr std::int64_t RoundToInteger(const ExtendedNumber& value) {
   return extended_detail::ApplySign(value.negative, split.whole + (up ? 1 : 0));
 }
 
-// Integer part, toward zero. Precondition: the magnitude is below 2^63.
-constexpr std::int64_t TruncateToInteger(const ExtendedNumber& value) {
-  return extended_detail::ApplySign(value.negative, extended_detail::SplitMagnitude(value).whole);
-}
-
 // Exact for every finite double: its significand has 53 bits, ours 64.
 constexpr ExtendedNumber ExtendedFromDouble(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -173,4 +168,31 @@ constexpr double ExtendedToDouble(const ExtendedNumber& value) {
   return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(biased) << 52) | fraction);
 }
 
+// The long-strip rule computed in extended precision.
+namespace extended_model {
+
+// 0.88 rounded to a 64-bit significand: 0xE147AE147AE147AE x 2^-64, just below 0.88.
+inline constexpr ExtendedNumber kPoint88 =
+    Divide(ExtendedFromInteger(22), ExtendedFromInteger(25));
+static_assert(kPoint88.significand == 0xE147AE147AE147AEull && kPoint88.exponent == -64);
+
+// leds x 0.88 / 1000, each step rounded to extended, the result to double.
+constexpr double LongStripFactor(std::int32_t leds) {
+  const ExtendedNumber product = Multiply(ExtendedFromInteger(leds), kPoint88);
+  return ExtendedToDouble(Divide(product, ExtendedFromInteger(1000)));
+}
+
+// round(seconds x 25 / factor); seconds x 25 is exact in extended.
+constexpr std::int64_t LongStripTicks(std::int32_t seconds, double factor) {
+  const ExtendedNumber scaled = ExtendedFromInteger(std::int64_t{seconds} * 25);
+  return RoundToInteger(Divide(scaled, ExtendedFromDouble(factor)));
+}
+
+// round((ticks x factor) / 25). |ticks| must stay below 2^40.
+constexpr std::int64_t LongStripSeconds(std::int64_t ticks, double factor) {
+  const ExtendedNumber product = Multiply(ExtendedFromInteger(ticks), ExtendedFromDouble(factor));
+  return RoundToInteger(Divide(product, ExtendedFromInteger(25)));
+}
+
+}  // namespace extended_model
 }  // namespace brindex
