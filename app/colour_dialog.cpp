@@ -64,7 +64,7 @@ ColourDialog::ColourDialog(ColorValue preset, const CustomColours& custom_colour
   palettes->addStretch();
 
   auto* mixer = new QVBoxLayout;
-  preview_ = new ColourSwatch(ToQColor(colour_), this);
+  preview_ = new ColourPreview(ToQColor(colour_), this);
   preview_->setMinimumSize(fontMetrics().height() * 6, fontMetrics().height() * 4);
   preview_->setAccessibleName(QStringLiteral("Цвет"));
   mixer->addWidget(preview_);

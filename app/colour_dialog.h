@@ -17,7 +17,7 @@ class QSpinBox;
 namespace brindex {
 
 class ColourCell;
-class ColourSwatch;
+class ColourPreview;
 
 class ColourDialog : public QDialog {
   Q_OBJECT
@@ -58,7 +58,7 @@ class ColourDialog : public QDialog {
   QSpinBox* red_ = nullptr;
   QSpinBox* green_ = nullptr;
   QSpinBox* blue_ = nullptr;
-  ColourSwatch* preview_ = nullptr;
+  ColourPreview* preview_ = nullptr;
   QPushButton* add_button_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;

@@ -16,6 +16,7 @@
 #include "qt_colour.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "window_accessibility.h"
 
 namespace brindex {
 namespace {
@@ -94,6 +95,7 @@ TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, std::unique_ptr<Co
       HidController(std::make_unique<HidDeviceController>(std::move(backend))),
       ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()),
       link_(*HidController, *this) {
+  InstallWindowAccessibility();
   BuildDesign();
   WireEvents();
   FormCreate();

@@ -116,7 +116,7 @@ void TMainWindow::ShowSettings(const SettingsValues& values) {
 }
 
 void TMainWindow::SetAccessProblem(const std::string& system_error) {
-  Device_status_LED->setToolTip(system_error.empty() ? QString() : AccessProblemText(system_error));
+  Device_status_LED->SetProblem(system_error.empty() ? QString() : AccessProblemText(system_error));
 }
 
 }  // namespace brindex

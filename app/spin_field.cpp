@@ -1,9 +1,11 @@
 #include "spin_field.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brindex {
 namespace {
@@ -21,7 +23,9 @@ SpinField::SpinField(int decimals, std::int64_t minimum, std::int64_t maximum, s
     : QAbstractSpinBox(parent), decimals_(decimals), minimum_(minimum), maximum_(maximum), step_(step) {
   setAccelerated(false);
   SetUnits(initial);
+  announced_units_ = Units();
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::AnnounceValueChange);
   connect(this, &QAbstractSpinBox::editingFinished, this, &SpinField::ShowDisplayForm);
 }
 
@@ -32,6 +36,29 @@ std::int64_t SpinField::Units() const {
 
 void SpinField::SetUnits(std::int64_t units) {
   lineEdit()->setText(Format(Clamp(units)));
+}
+
+void SpinField::SetNumber(double number) {
+  if (std::isnan(number)) return;
+  // Limited in floating point first, so that no number is too large to convert.
+  const double scaled = std::clamp(number * static_cast<double>(Scale(decimals_)), static_cast<double>(minimum_),
+                                   static_cast<double>(maximum_));
+  SetUnits(static_cast<std::int64_t>(std::nearbyint(scaled)));
+}
+
+double SpinField::ToNumber(std::int64_t units) const {
+  return static_cast<double>(units) / static_cast<double>(Scale(decimals_));
+}
+
+// The toolkit's own value-change notice carries no value for a spin box of
+// this kind, so the field tells assistive software itself, once per change
+// of the number shown.
+void SpinField::AnnounceValueChange() {
+  const std::int64_t units = Units();
+  if (units == announced_units_) return;
+  announced_units_ = units;
+  QAccessibleValueChangeEvent event(this, ToNumber(units));
+  QAccessible::updateAccessibility(&event);
 }
 
 void SpinField::stepBy(int steps) {

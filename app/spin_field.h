@@ -3,6 +3,11 @@
 // times: after every keystroke, every step and when it loses the focus. Its
 // value is what it shows, held as a whole number of its smallest unit
 // (units for whole-number fields, hundredths for two-decimal ones).
+//
+// Assistive software reads and sets the number shown (2.12, not 212)
+// through the properties below, which the toolkit's spin-box accessibility
+// looks up by name; its Increase and Decrease actions add one step to that
+// number, as the arrow keys do.
 
 #include <QAbstractSpinBox>
 
@@ -12,6 +17,12 @@ namespace brindex {
 
 class SpinField : public QAbstractSpinBox {
   Q_OBJECT
+  Q_PROPERTY(double value READ Number WRITE SetNumber)
+  Q_PROPERTY(double minimum READ MinimumNumber CONSTANT)
+  Q_PROPERTY(double maximum READ MaximumNumber CONSTANT)
+  // The toolkit's accessibility reads the step as stepSize; QSpinBox names it singleStep.
+  Q_PROPERTY(double stepSize READ StepNumber CONSTANT)
+  Q_PROPERTY(double singleStep READ StepNumber CONSTANT)
 
  public:
   // `decimals` is 0 or 2; bounds and step are in the smallest unit.
@@ -27,6 +38,15 @@ class SpinField : public QAbstractSpinBox {
   std::int64_t Minimum() const { return minimum_; }
   std::int64_t Maximum() const { return maximum_; }
 
+  // The same in the numbers shown. Setting limits to the range, as typing
+  // does, and rounds to the field's decimals; a value that is no number is
+  // ignored.
+  double Number() const { return ToNumber(Units()); }
+  void SetNumber(double number);
+  double MinimumNumber() const { return ToNumber(minimum_); }
+  double MaximumNumber() const { return ToNumber(maximum_); }
+  double StepNumber() const { return ToNumber(step_); }
+
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
@@ -40,6 +60,8 @@ class SpinField : public QAbstractSpinBox {
   bool Parse(const QString& text, std::int64_t& units) const;
   QString Format(std::int64_t units) const;
   std::int64_t Clamp(std::int64_t units) const;
+  double ToNumber(std::int64_t units) const;
+  void AnnounceValueChange();
   void LimitAfterEdit(const QString& text);
   void ShowDisplayForm();
 
@@ -47,6 +69,7 @@ class SpinField : public QAbstractSpinBox {
   const std::int64_t minimum_;
   const std::int64_t maximum_;
   const std::int64_t step_;
+  std::int64_t announced_units_ = 0;
 };
 
 }  // namespace brindex

@@ -8,12 +8,28 @@ const QColor kOnColor(0x00, 0xFF, 0x00);
 const QColor kOffColor(0xFF, 0x00, 0x00);
 }  // namespace
 
-StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  Describe();
+}
 
 void StatusLamp::SetStatus(bool on) {
   if (status_ == on) return;
   status_ = on;
+  Describe();
   repaint();
+}
+
+void StatusLamp::SetProblem(const QString& problem) {
+  setToolTip(problem);
+  Describe();
+}
+
+// Setting the description notifies assistive software, which can announce it.
+void StatusLamp::Describe() {
+  QString description = status_ ? QStringLiteral("подключено") : QStringLiteral("не подключено");
+  if (!toolTip().isEmpty()) description += QStringLiteral(". ") + toolTip();
+  if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
 QColor StatusLamp::CurrentColor() const { return status_ ? kOnColor : kOffColor; }
