@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Compiles the Windows resource script with llvm-windres and reads the
-compiled resources back: an icon group MAINICON of nine images (16, 32 and
-48 px, each in 4, 8 and 32 bits per pixel) and the manifest as resource
-type 24, id 1, byte for byte. Skips (77) where no llvm-windres exists."""
+"""Compiles the Windows resource script with each resource compiler present
+(llvm-windres, mingw-w64's windres) and reads the compiled resources back: an
+icon group MAINICON of nine images (16, 32 and 48 px, each in 4, 8 and 32 bits
+per pixel), the manifest as resource type 24, id 1, byte for byte, and a
+version resource whose file and product versions are the project's version
+(the second argument). Skips (77) where no resource compiler exists."""
 import glob
 import os
 import shutil
@@ -11,7 +13,8 @@ import subprocess
 import sys
 import tempfile
 
-RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+FIXED_FILE_INFO_SIGNATURE = b"\xbd\x04\xef\xfe"
 
 
 def read_id(data, at):
@@ -37,18 +40,43 @@ def read_resources(data):
     return resources
 
 
-def main(resource_dir):
-    windres = shutil.which("llvm-windres") or next(iter(sorted(glob.glob("/usr/bin/llvm-windres-*"))), None)
-    if not windres:
-        print("SKIP: no llvm-windres")
-        return 77
+def compilers():
+    llvm = shutil.which("llvm-windres") or next(iter(sorted(glob.glob("/usr/bin/llvm-windres-*"))), None)
+    if llvm:
+        yield llvm, [llvm, "--target=x86_64-w64-mingw32"]
+    mingw = shutil.which("x86_64-w64-mingw32-windres")
+    if mingw:
+        yield mingw, [mingw]
+
+
+def compile_resources(command, resource_dir):
     with tempfile.TemporaryDirectory() as folder:
         output = os.path.join(folder, "brindex.res")
-        subprocess.run([windres, "--target=x86_64-w64-mingw32", "-O", "res",
-                        os.path.join(resource_dir, "brindex.rc"), "-o", output],
+        subprocess.run(command + ["-O", "res", os.path.join(resource_dir, "brindex.rc"), "-o", output],
                        cwd=resource_dir, check=True)
-        resources = read_resources(open(output, "rb").read())
+        return read_resources(open(output, "rb").read())
 
+
+def version_failures(resources, version):
+    body = resources.get((RT_VERSION, 1))
+    if body is None:
+        return ["no version resource 16/1"]
+    at = body.find(FIXED_FILE_INFO_SIGNATURE)
+    if at < 0:
+        return ["the version resource has no fixed file information"]
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<IIII", body, at + 8)
+    wanted = [int(part) for part in version.split(".")] + [0]
+    found = {"file": [file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF],
+             "product": [product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF]}
+    failures = [f"{kind} version {numbers}, expected {wanted[:4]}"
+                for kind, numbers in found.items() if numbers != wanted[:4]]
+    text = f"{version}".encode("utf-16-le")
+    if body.count(text) < 2:
+        failures.append(f"FileVersion and ProductVersion strings are not {version}")
+    return failures
+
+
+def check(resources, resource_dir, version):
     failures = []
     group = resources.get((RT_GROUP_ICON, "MAINICON"))
     if group is None:
@@ -66,12 +94,24 @@ def main(resource_dir):
     manifest = open(os.path.join(resource_dir, "brindex.manifest"), "rb").read()
     if resources.get((RT_MANIFEST, 1)) != manifest:
         failures.append("the manifest is not resource 24/1, or differs from brindex.manifest")
-    for failure in failures:
-        print(f"FAIL {failure}")
-    if not failures:
-        print("brindex.rc: MAINICON with nine images and the manifest as 24/1")
-    return 1 if failures else 0
+    return failures + version_failures(resources, version)
+
+
+def main(resource_dir, version):
+    failed = ran = 0
+    for name, command in compilers():
+        ran += 1
+        failures = check(compile_resources(command, resource_dir), resource_dir, version)
+        for failure in failures:
+            print(f"FAIL ({name}) {failure}")
+        if not failures:
+            print(f"brindex.rc ({name}): MAINICON with nine images, the manifest as 24/1, version {version}")
+        failed += bool(failures)
+    if not ran:
+        print("SKIP: no resource compiler (llvm-windres, x86_64-w64-mingw32-windres)")
+        return 77
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

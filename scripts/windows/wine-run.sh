@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine for the build and its tests; the
+# emulator that CMake and ctest use for the cross build.
+#   WINEPREFIX            the prefix to run in (prepared by the caller)
+#   BRINDEX_WINE_DLL_DIRS folders holding the DLLs the program loads (Qt, the
+#                         mingw runtime), ':'-separated Linux paths
+# wine hands the program no QT_* variable of the host; it strips the WINE
+# prefix from WINEQT_* ones instead, so each QT_* variable is passed so.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name a prepared wine prefix}"
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [[ -n ${BRINDEX_WINE_DLL_DIRS:-} ]]; then
+  winepath=
+  IFS=: read -r -a dirs <<<"$BRINDEX_WINE_DLL_DIRS"
+  for dir in "${dirs[@]}"; do winepath+="Z:${dir//\//\\};"; done
+  export WINEPATH="$winepath${WINEPATH:-}"
+fi
+while IFS= read -r name; do
+  export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
+exec wine "$@"
