@@ -94,14 +94,49 @@ class Utf8Conversions {
 class Utf8Conversions {};
 #endif
 
-std::string AsciiText(const wchar_t* text) {
+std::string Utf8Text(const wchar_t* text) {
   std::string out;
   if (text == nullptr) return out;
-  for (char16_t unit : WideToUtf16(text, 4096)) {
-    // hidapi's messages are ASCII except for the path they quote.
-    out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+  const std::u16string units = WideToUtf16(text, 4096);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t code_point = units[i];
+    if (code_point >= 0xD800 && code_point <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
+      code_point = 0xFFFD;
+    }
+    if (code_point < 0x80) {
+      out.push_back(static_cast<char>(code_point));
+    } else if (code_point < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else if (code_point < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    }
   }
   return out;
+}
+
+// hidapi's Windows backend words a system error as
+// "<operation>: (0x<code>) <the system's message>."; the window shows the
+// system's message alone, in the user's language, as it shows strerror's.
+std::string SystemReason(const wchar_t* hid_error_text) {
+  std::string text = Utf8Text(hid_error_text);
+  const std::size_t code = text.find(": (0x");
+  if (code != std::string::npos) {
+    const std::size_t end = text.find(") ", code);
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -150,8 +185,13 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std:
   if (device == nullptr) {
     // hidapi 0.13.1 words it as "Failed to open a device with path '...':
     // <reason>"; the window shows the reason alone, which errno still holds.
+#if defined(_WIN32)
+    // There errno is not the system's error; hidapi's text holds it.
+    error = SystemReason(hid_error(nullptr));
+#else
     const int reason = errno;
-    error = reason != 0 ? std::string(std::strerror(reason)) : AsciiText(hid_error(nullptr));
+    error = reason != 0 ? std::string(std::strerror(reason)) : SystemReason(hid_error(nullptr));
+#endif
     if (error.empty()) error = "The device cannot be opened";
     return nullptr;
   }

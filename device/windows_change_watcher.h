@@ -1,17 +1,19 @@
 #pragma once
 // Device-change notices on Windows: WM_DEVICECHANGE for the HID interface
-// class, registered on a message-only window and caught by a native event
-// filter in the Qt event loop.
+// class, registered on a message-only window of the thread that runs the
+// Qt event loop.
 
-#include <QAbstractNativeEventFilter>
+#include <QObject>
 
 #include <functional>
 
 #include "device/device_change_watcher.h"
 
+struct HWND__;  // HWND, without pulling <windows.h> into every includer
+
 namespace brindex {
 
-class WindowsChangeWatcher : public DeviceChangeWatcher, public QAbstractNativeEventFilter {
+class WindowsChangeWatcher : public DeviceChangeWatcher {
  public:
   WindowsChangeWatcher() = default;
   ~WindowsChangeWatcher() override;
@@ -19,12 +21,21 @@ class WindowsChangeWatcher : public DeviceChangeWatcher, public QAbstractNativeE
   WindowsChangeWatcher& operator=(const WindowsChangeWatcher&) = delete;
 
   void Start(std::function<void()> on_change) override;
-  bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
+
+  // The message-only window that receives the notices; null before Start
+  // or when it could not be created.
+  HWND__* Window() const { return window_; }
+
+  // Called by the window procedure for each WM_DEVICECHANGE.
+  void HandleDeviceChange(unsigned long long event, const void* broadcast);
 
  private:
-  void* window_ = nullptr;        // HWND of the message-only window
+  HWND__* window_ = nullptr;
   void* registration_ = nullptr;  // HDEVNOTIFY
   std::function<void()> on_change_;
+  bool notice_pending_ = false;
+  // Owns the queued notices, so that none runs after the watcher is gone.
+  QObject queue_context_;
 };
 
 }  // namespace brindex

@@ -4,7 +4,7 @@
 # per machine (again when the patch changes). Prints the installed prefix.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-patch_file=$brindex_windows_dir/patches/hidapi-wine-device-instance-id.patch
+patch_file=$brindex_windows_dir/patches/hidapi-wine-setupapi-fallbacks.patch
 key=$(sha256sum "$patch_file" | cut -c1-12)
 prefix=$brindex_windows_cache/hidapi-0.13.1-mingw64-$key
 if [[ -f $prefix/.complete ]]; then

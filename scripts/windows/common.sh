@@ -52,20 +52,43 @@ brindex_toolchain() {
 brindex_cross_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev)
 
-# Makes a fresh wine prefix in the folder given and keeps its wineserver
-# running, so that each later start costs a fraction of a second. The caller
-# ends it with brindex_wine_stop.
+# Makes a fresh wine prefix in the folder given. With "persistent" its
+# wineserver keeps running, so that each later start costs a fraction of a
+# second; the caller ends it with brindex_wine_stop.
 brindex_wine_fresh_prefix() {
-  export WINEPREFIX=$1
+  export WINEPREFIX=$(realpath -m "$1")
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot --init >/dev/null 2>&1
   wineserver -w
-  wineserver -p
+  if [[ ${2:-} == persistent ]]; then wineserver -p; fi
 }
 
 brindex_wine_stop() {
   [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
+}
+
+# Runs a Windows build of Brindex with Qt's windows platform on the X display
+# of the caller, waits until its window "Brindex v3.1" is shown and leaves it
+# running. Under wine, Qt's default GDI font engine leaves a spin box's
+# digits out; the freetype engine draws them (Windows itself needs no such
+# setting, so nothing ships with it).
+brindex_wine_start_program() {
+  QT_QPA_PLATFORM=windows:fontengine=freetype "$brindex_windows_dir/wine-run.sh" "$1" >/dev/null 2>&1 &
+  local program=$! waited=0
+  until xwininfo -name "Brindex v3.1" >/dev/null 2>&1; do
+    if ! kill -0 "$program" 2>/dev/null; then
+      echo "FAIL: $1 ended before its window appeared" >&2
+      return 1
+    fi
+    # Only keeps a program that never shows its window from hanging the run.
+    if (( waited++ > 1200 )); then
+      echo "FAIL: no window \"Brindex v3.1\" from $1" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "window \"Brindex v3.1\" shown by $1"
 }

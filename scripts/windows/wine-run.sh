@@ -9,12 +9,17 @@
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name a prepared wine prefix}"
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko prompts, and no menu entries on the host for shortcuts.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 if [[ -n ${BRINDEX_WINE_DLL_DIRS:-} ]]; then
   winepath=
   IFS=: read -r -a dirs <<<"$BRINDEX_WINE_DLL_DIRS"
   for dir in "${dirs[@]}"; do winepath+="Z:${dir//\//\\};"; done
   export WINEPATH="$winepath${WINEPATH:-}"
+fi
+# Qt's offscreen platform on Windows finds no system fonts; it reads these.
+if [[ -z ${QT_QPA_FONTDIR:-} && -d /usr/share/fonts/truetype/dejavu ]]; then
+  export QT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
 fi
 while IFS= read -r name; do
   export "WINE$name=${!name}"

@@ -1,0 +1,63 @@
+; Per-user installer of Brindex: no administrator rights, installs into
+; %LOCALAPPDATA%\Programs\Brindex, adds a Start-menu shortcut and registers
+; an uninstaller that removes exactly what was installed.
+; makensis -DVERSION=3.1 -DFULL_VERSION=3.1.0 -DFILES=<generated .nsh> -DOUTFILE=<setup.exe> brindex.nsi
+; A 64-bit installer for the 64-bit program; it also runs where only 64-bit
+; programs run (wine without its 32-bit part).
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Brindex"
+!include "${FILES}"
+
+Name "Brindex ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Brindex"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+VIProductVersion "${FULL_VERSION}.0"
+VIAddVersionKey "ProductName" "Brindex"
+VIAddVersionKey "ProductVersion" "${FULL_VERSION}"
+VIAddVersionKey "FileDescription" "Brindex ${VERSION} setup"
+VIAddVersionKey "FileVersion" "${FULL_VERSION}"
+VIAddVersionKey "LegalCopyright" "Brindex maintainers"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Function .onInit
+  SetShellVarContext current
+FunctionEnd
+
+Function un.onInit
+  SetShellVarContext current
+FunctionEnd
+
+Section "Brindex"
+  !insertmacro BRINDEX_INSTALL_FILES
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\Brindex.lnk" "$INSTDIR\brindex.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Brindex"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${FULL_VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\brindex.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+SectionEnd
+
+Section "Uninstall"
+  ; File by file: a folder chosen by the user may hold files of others.
+  !insertmacro BRINDEX_REMOVE_FILES
+  Delete "$INSTDIR\uninstall.exe"
+  Delete "$SMPROGRAMS\Brindex.lnk"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  RMDir "$INSTDIR"
+  ; The parent that the default location may have created, when empty.
+  RMDir "$LOCALAPPDATA\Programs"
+SectionEnd

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows build in one command, on Debian 12: installs the Debian
+# packages it needs, finds or builds the cross Qt, hidapi and GoogleTest
+# (cached under /var/cache/brindex), cross-builds brindex.exe and the test
+# executables into build-win/, runs the tests under wine in a fresh prefix,
+# and makes build-win/dist/brindex-3.1-win64.zip and brindex-3.1-setup.exe.
+# Then it starts the program on a virtual X display (saving
+# docs/screenshot-windows.png) and installs, starts and uninstalls the
+# installer silently in a prefix of its own.
+# Its last line counts the tests: "windows: N passed, N failed".
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+source scripts/windows/common.sh
+build=$root/build-win
+dist=$build/dist
+mkdir -p "$build"
+counts=$build/test-counts
+: >"$counts"
+
+stage_start=0
+stage() { stage_name=$1; stage_start=$(date +%s); echo "== windows: $1"; }
+stage_done() { echo "== windows: $stage_name took $(( $(date +%s) - stage_start )) s"; }
+
+stage "Debian packages"
+brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzip googletest \
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch
+stage_done
+
+stage "cross Qt 6.4.2"
+qt=$brindex_windows_cache/qt6-6.4.2-mingw64
+if [[ ! -f $qt/.complete ]]; then
+  echo "== windows: the cross Qt is not cached: building it from source now (about 30 minutes)"
+fi
+qt=$(scripts/windows/build-qt.sh | tail -n 1)
+stage_done
+
+stage "hidapi 0.13.1 (Windows backend, static)"
+hidapi=$(scripts/windows/build-hidapi.sh | tail -n 1)
+stage_done
+
+stage "GoogleTest"
+gtest=$(scripts/windows/build-googletest.sh | tail -n 1)
+stage_done
+
+stage "brindex.exe and the test executables"
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
+  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
+  -DGTest_DIR="$gtest/lib/cmake/GTest" -Dhidapi_DIR="$hidapi/lib/cmake/hidapi" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build/configure.log" ||
+  { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)"
+stage_done
+
+export BRINDEX_WINE_DLL_DIRS="$qt/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"
+trap 'brindex_wine_stop' EXIT
+
+stage "tests under wine"
+brindex_wine_fresh_prefix "$build/wineprefix" persistent
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300) | tee "$build/ctest.log"
+sed -n 's/^\([0-9]*\)% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\3 \2/p' "$build/ctest.log" |
+  { read -r total failed; echo "ctest $((total - failed)) $failed"; } >>"$counts"
+brindex_wine_stop
+stage_done
+
+stage "the window over wine's HID bus with a simulated controller"
+# The harness is a Linux program (umockdev); it starts the Windows test with
+# a wineserver of its own, so that wine's HID bus sees the simulated device.
+cmake -S . -B "$build/host" -G Ninja "${launcher[@]}" -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
+  >"$build/host-configure.log" || { cat "$build/host-configure.log"; exit 1; }
+cmake --build "$build/host" -j "$(nproc)" --target wine_hid_harness_test
+brindex_wine_fresh_prefix "$build/wineprefix-hid"
+# winebus starts its udev bus (hidraw devices) only when the SDL bus is off.
+WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" \
+  /t REG_DWORD /d 0 /f >/dev/null 2>&1
+wineserver -w
+QT_QPA_PLATFORM=offscreen umockdev-wrapper "$build/host/tests/wine_linux/wine_hid_harness_test" -- \
+  scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee "$build/wine-hid.log"
+echo "check 1 0" >>"$counts"
+brindex_wine_stop
+stage_done
+
+stage "packaging"
+scripts/windows/package.sh "$build" "$qt" "$dist"
+stage_done
+
+unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
+
+stage "the program from the zip's folder under wine on a virtual X display"
+xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
+  "$dist/brindex-3.1-win64/brindex.exe" "$root/docs/screenshot-windows.png"
+echo "check 1 0" >>"$counts"
+stage_done
+
+stage "the installer under wine"
+xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
+  "$dist/brindex-3.1-setup.exe" "$dist/brindex-3.1-win64"
+echo "check 1 0" >>"$counts"
+stage_done
+
+awk '{ passed += $2; failed += $3 } END { printf "windows: %d passed, %d failed\n", passed, failed }' "$counts"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# On an X display (xvfb-run): installs Brindex silently into a fresh wine
+# prefix, checks what the installer put there, starts the installed program,
+# uninstalls silently and checks that nothing of it is left.
+#   check-installer.sh <prefix dir> <setup.exe> <the zip's folder>
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+setup=$(realpath "$2")
+packaged=$(realpath "$3")
+brindex_wine_fresh_prefix "$1"
+trap 'brindex_wine_stop' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Every file and folder of the prefix's C: drive, and the registry's text.
+snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
+registry_mentions() { grep -il brindex "$WINEPREFIX"/*.reg || true; }
+before=$(snapshot)
+
+"$brindex_windows_dir/wine-run.sh" "$setup" /S
+wineserver -w
+user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+install_dir=$user_dir/AppData/Local/Programs/Brindex
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Brindex.lnk"
+
+installed=$(cd "$install_dir" 2>/dev/null && find . -type f | sort)
+expected=$( (cd "$packaged" && find . -type f; echo ./uninstall.exe) | sort)
+[[ $installed == "$expected" ]] || fail "installed files differ from the zip's:
+$(diff <(echo "$expected") <(echo "$installed") || true)"
+cmp -s "$packaged/brindex.exe" "$install_dir/brindex.exe" || fail "the installed brindex.exe differs from the packaged one"
+[[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
+grep -q 'Uninstall\\\\Brindex\]' "$WINEPREFIX/user.reg" || fail "no uninstaller registered under HKCU"
+grep -q '"QuietUninstallString"=.*uninstall.exe' "$WINEPREFIX/user.reg" || fail "no quiet uninstall command registered"
+echo "installed into ${install_dir#"$WINEPREFIX/"}: $(echo "$installed" | wc -l) files, shortcut and uninstaller registered"
+
+brindex_wine_start_program "$install_dir/brindex.exe"
+wineserver -k
+wineserver -w
+
+"$brindex_windows_dir/wine-run.sh" "$install_dir/uninstall.exe" /S
+wineserver -w
+# The uninstaller runs from a copy in %TEMP%\~nsuN.tmp, which it leaves to
+# be deleted at the next restart (a running program's file cannot go); that
+# removes the copy and leaves its empty folder in %TEMP%, as on Windows.
+WINEDEBUG=-all wineboot --restart >/dev/null 2>&1
+wineserver -w
+after=$(snapshot | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$')
+[[ $after == "$before" ]] || fail "the uninstaller left the C: drive changed:
+$(diff <(echo "$before") <(echo "$after") || true)"
+[[ -z $(registry_mentions) ]] || fail "the registry still names Brindex: $(registry_mentions)"
+[[ $failures -eq 0 ]] || exit 1
+echo "uninstalled: the C: drive holds the same files as before the install, the registry names no Brindex"
