@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
 dir=build-bench
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDEX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target brindex empty_window text_window startup_bench \
   hand_off_latency scan_benchmark idle_cpu_benchmark >/dev/null
 

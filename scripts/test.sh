@@ -5,20 +5,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
+# Warnings are errors here as in CI: the same flags everywhere.
 jobs=$(nproc)
-werror=OFF
-[[ "${CI:-}" == "true" ]] && werror=ON
 
 passed=0
+skipped=0
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR="$werror" "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
-  # A failing suite has ended the script already (pipefail); count what ran.
-  local ran
+  # A failing suite has ended the script already (pipefail). ctest counts a
+  # skipped test (exit 77, GTEST_SKIP) among the passed ones and lists it
+  # under "did not run"; it counts here as skipped.
+  local ran not_run
   ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
-  passed=$((passed + ran))
+  not_run=$(sed -n '/^The following tests did not run:/,$p' "$dir/ctest.log" | grep -c ' (Skipped)$' || true)
+  passed=$((passed + ran - not_run))
+  skipped=$((skipped + not_run))
 }
 
 echo "== normal build"
@@ -27,7 +31,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== Fuzzing the reception path (clang, libFuzzer), 1,000,000 inputs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRINDEX_BUILD_FUZZERS=ON -DBRINDEX_BUILD_TESTS=OFF \
-  -DBRINDEX_WERROR="$werror" >/dev/null
+  -DBRINDEX_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target reception_fuzzer
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
@@ -41,4 +45,4 @@ grep -E '^(INFO: Seed|Done)' "$fuzz_log"
 passed=$((passed + 1))
 
 # Both suites and the fuzz run, in the closing line CI reads.
-echo "tests: $passed passed, 0 failed"
+echo "tests: $passed passed, 0 failed, $skipped skipped"
