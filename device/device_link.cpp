@@ -1,8 +1,8 @@
-#include "device_link.h"
+#include "device/device_link.h"
 
-#include "hid_device.h"
-#include "hid_device_controller.h"
-#include "identification.h"
+#include "device/hid_device.h"
+#include "device/hid_device_controller.h"
+#include "device/identification.h"
 #include "protocol/settings_conversion.h"
 
 namespace brindex {

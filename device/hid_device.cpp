@@ -1,8 +1,8 @@
-#include "hid_device.h"
+#include "device/hid_device.h"
 
 #include <utility>
 
-#include "hid_read_thread.h"
+#include "device/hid_read_thread.h"
 
 namespace brindex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "hid_backend.h"
+#include "device/hid_backend.h"
 
 namespace brindex {
 

@@ -1,4 +1,4 @@
-#include "hid_device_controller.h"
+#include "device/hid_device_controller.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "hid_device.h"
-#include "hid_read_thread.h"
+#include "device/hid_device.h"
+#include "device/hid_read_thread.h"
 
 namespace brindex {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hid_backend.h"
+#include "device/hid_backend.h"
 
 namespace brindex {
 

@@ -1,4 +1,4 @@
-#include "hid_read_thread.h"
+#include "device/hid_read_thread.h"
 
 #include <QMetaObject>
 #include <QtGlobal>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "input_report.h"
+#include "device/input_report.h"
 
 namespace brindex {
 

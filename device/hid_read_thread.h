@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "hid_backend.h"
+#include "device/hid_backend.h"
 
 namespace brindex {
 

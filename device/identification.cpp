@@ -1,4 +1,4 @@
-#include "identification.h"
+#include "device/identification.h"
 
 namespace brindex {
 

@@ -1,4 +1,4 @@
-#include "input_report.h"
+#include "device/input_report.h"
 
 #include <algorithm>
 

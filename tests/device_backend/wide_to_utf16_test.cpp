@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/hidapi_backend.h"
+#include "device/backend/hidapi_backend.h"
 
 namespace brindex {
 namespace {

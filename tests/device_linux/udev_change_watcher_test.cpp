@@ -6,7 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "device/udev_change_watcher.h"
+#include "device/backend/udev_change_watcher.h"
 #include "simulated_controller.h"
 
 namespace brindex {

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <thread>
 
-#include "device/windows_change_watcher.h"
+#include "device/backend/windows_change_watcher.h"
 #include "support/event_loop.h"
 
 namespace brindex {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "device/device_change_watcher.h"
+#include "device/backend/device_change_watcher.h"
 
 namespace brindex {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "device/device_change_watcher.h"
+#include "device/backend/device_change_watcher.h"
 
 struct udev;
 struct udev_monitor;

@@ -1,4 +1,4 @@
-#include "device/udev_change_watcher.h"
+#include "device/backend/udev_change_watcher.h"
 
 #include <libudev.h>
 

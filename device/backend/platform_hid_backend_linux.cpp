@@ -1,9 +1,9 @@
 #include <memory>
 
 #include "device/hid_backend.h"
-#include "device/hidapi_backend.h"
-#include "device/hidraw_descriptor_reader.h"
-#include "device/udev_change_watcher.h"
+#include "device/backend/hidapi_backend.h"
+#include "device/backend/hidraw_descriptor_reader.h"
+#include "device/backend/udev_change_watcher.h"
 
 namespace brindex {
 

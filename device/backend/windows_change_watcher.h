@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "device/device_change_watcher.h"
+#include "device/backend/device_change_watcher.h"
 
 struct HWND__;  // HWND, without pulling <windows.h> into every includer
 

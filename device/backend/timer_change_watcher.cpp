@@ -1,4 +1,4 @@
-#include "device/timer_change_watcher.h"
+#include "device/backend/timer_change_watcher.h"
 
 namespace brindex {
 

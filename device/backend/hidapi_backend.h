@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_change_watcher.h"
+#include "device/backend/device_change_watcher.h"
 #include "device/hid_backend.h"
 
 namespace brindex {

@@ -1,4 +1,4 @@
-#include "device/hidapi_backend.h"
+#include "device/backend/hidapi_backend.h"
 
 #include <hidapi.h>
 #if defined(__unix__)
@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "device/report_descriptor.h"
+#include "device/backend/report_descriptor.h"
 
 namespace brindex {
 namespace {

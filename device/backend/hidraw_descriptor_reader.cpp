@@ -1,4 +1,4 @@
-#include "device/hidraw_descriptor_reader.h"
+#include "device/backend/hidraw_descriptor_reader.h"
 
 #include <fstream>
 #include <iterator>
