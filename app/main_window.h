@@ -87,11 +87,11 @@ class TMainWindow : public QWidget, public LinkView {
   ColorValue IdleColorValue() const { return idle_colour_value_; }
 
   // LinkView
-  void SetDeviceStatus(bool on) override;
-  void SetPhotoControlsEnabled(bool enabled) override;
-  void SetErrorCaption() override;
-  void ShowSettings(const SettingsValues& values) override;
-  void SetAccessProblem(const std::string& system_error) override;
+  void ControllerBound(bool bound) override;
+  void PhotoSensorPresent(bool present) override;
+  void ReadFailed() override;
+  void SettingsReceived(const SettingsValues& values) override;
+  void OpenFailed(const std::string& system_error) override;
 
  private:
   void BuildDesign();

@@ -92,16 +92,16 @@ void TMainWindow::ChooseColour(ColorValue& value, ColourSwatch& swatch) {
   RefreshSwatch(swatch, value);
 }
 
-void TMainWindow::SetDeviceStatus(bool on) { Device_status_LED->SetStatus(on); }
+void TMainWindow::ControllerBound(bool bound) { Device_status_LED->SetStatus(bound); }
 
-void TMainWindow::SetPhotoControlsEnabled(bool enabled) {
-  PhotoLevel->setEnabled(enabled);
-  PhotoLabel->setEnabled(enabled);
+void TMainWindow::PhotoSensorPresent(bool present) {
+  PhotoLevel->setEnabled(present);
+  PhotoLabel->setEnabled(present);
 }
 
-void TMainWindow::SetErrorCaption() { Label2->setText(QStringLiteral("ERROR")); }
+void TMainWindow::ReadFailed() { Label2->setText(QStringLiteral("ERROR")); }
 
-void TMainWindow::ShowSettings(const SettingsValues& values) {
+void TMainWindow::SettingsReceived(const SettingsValues& values) {
   LEDs_all->SetValue(values.LEDs_all);
   Idle_LEDs->SetValue(values.Idle_LEDs);
   main_colour_value_ = values.MainColorValue;
@@ -115,7 +115,7 @@ void TMainWindow::ShowSettings(const SettingsValues& values) {
   PhotoLevel->setValue(values.PhotoLevel);
 }
 
-void TMainWindow::SetAccessProblem(const std::string& system_error) {
+void TMainWindow::OpenFailed(const std::string& system_error) {
   Device_status_LED->SetProblem(system_error.empty() ? QString() : AccessProblemText(system_error));
 }
 

@@ -37,7 +37,7 @@ void DeviceLink::HidControllerArrival(HidDevice& /*HidDev*/) {
 void DeviceLink::RunPass() {
   pass_open_error_.clear();
   HidController_.Enumerate();
-  view_.SetAccessProblem(ActiveDevice_ != nullptr ? std::string() : pass_open_error_);
+  view_.OpenFailed(ActiveDevice_ != nullptr ? std::string() : pass_open_error_);
 }
 
 bool DeviceLink::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
@@ -49,20 +49,20 @@ bool DeviceLink::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
     if (!HidController_.OpenError().empty()) pass_open_error_ = HidController_.OpenError();
     return true;
   }
-  view_.SetDeviceStatus(true);
-  if (HasPhotoSensor(product)) view_.SetPhotoControlsEnabled(true);
+  view_.ControllerBound(true);
+  if (HasPhotoSensor(product)) view_.PhotoSensorPresent(true);
   return false;
 }
 
 void DeviceLink::HidControllerRemoval(HidDevice& HidDev) {
   if (&HidDev != ActiveDevice_) return;
   ActiveDevice_ = nullptr;
-  view_.SetDeviceStatus(false);
-  if (HasPhotoSensor(ToEightBit(HidDev.ProductString()))) view_.SetPhotoControlsEnabled(false);
+  view_.ControllerBound(false);
+  if (HasPhotoSensor(ToEightBit(HidDev.ProductString()))) view_.PhotoSensorPresent(false);
 }
 
 void DeviceLink::HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t /*Error*/) {
-  if (IsKnownDevice(ToEightBit(HidDev.ProductString()))) view_.SetErrorCaption();
+  if (IsKnownDevice(ToEightBit(HidDev.ProductString()))) view_.ReadFailed();
 }
 
 void DeviceLink::RXData(HidDevice& HidDev, std::uint8_t /*ReportID*/, const std::uint8_t* Data,
@@ -70,7 +70,7 @@ void DeviceLink::RXData(HidDevice& HidDev, std::uint8_t /*ReportID*/, const std:
   if (!IsKnownDevice(ToEightBit(HidDev.ProductString()))) return;
   if (Data == nullptr || Size < kMinAnswerDataBytes) return;
   // The decode reads in place, within Size; nothing is copied.
-  view_.ShowSettings(DecodeSettingsReport(Data, Size));
+  view_.SettingsReceived(DecodeSettingsReport(Data, Size));
 }
 
 void DeviceLink::SendData(const ReportBytes& ReportBuffer) {

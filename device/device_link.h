@@ -12,16 +12,22 @@ namespace brindex {
 class HidDevice;
 class HidDeviceController;
 
-// What the link changes in the window.
+// What the link reports about the bound controller; the window shows it.
 class LinkView {
  public:
   virtual ~LinkView() = default;
-  virtual void SetDeviceStatus(bool on) = 0;                // the lamp
-  virtual void SetPhotoControlsEnabled(bool enabled) = 0;   // PhotoLevel, then PhotoLabel
-  virtual void SetErrorCaption() = 0;                       // hidden Label2 becomes "ERROR"
-  virtual void ShowSettings(const SettingsValues& values) = 0;  // a decoded answer
-  // A controller is present but could not be opened; empty when none is.
-  virtual void SetAccessProblem(const std::string& system_error) = 0;
+  // A controller was bound (true) or the bound one went away (false).
+  virtual void ControllerBound(bool bound) = 0;
+  // After ControllerBound, only for a controller with a photo sensor: the
+  // same value.
+  virtual void PhotoSensorPresent(bool present) = 0;
+  // A read from a controller failed.
+  virtual void ReadFailed() = 0;
+  // The controller answered; the answer decoded.
+  virtual void SettingsReceived(const SettingsValues& values) = 0;
+  // The system's reason why a controller present could not be opened in the
+  // last pass; empty when none failed or one is bound.
+  virtual void OpenFailed(const std::string& system_error) = 0;
 };
 
 class DeviceLink {

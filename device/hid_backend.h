@@ -11,6 +11,17 @@
 
 namespace brindex {
 
+// The longest product string the program keeps, in UTF-16 code units.
+inline constexpr std::size_t kMaxProductUnits = 254;
+
+// The input report length taken when a device does not state one: the
+// controller's own layout, 64 data bytes without report IDs (the 65-byte
+// settings report less its ID byte 0, which unnumbered reads do not return).
+inline constexpr std::size_t kControllerInputReportLength = 64;
+
+// The reason given when opening fails and the system names none.
+inline constexpr char kUnknownOpenError[] = "The device cannot be opened";
+
 struct HidDeviceEntry {
   std::string path;        // opens the device; names it while it stays plugged in
   std::u16string product;  // USB product string; empty when it cannot be read

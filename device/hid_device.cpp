@@ -7,7 +7,7 @@
 namespace brindex {
 
 HidDevice::HidDevice(HidBackend& backend, const HidDeviceEntry& entry)
-    : backend_(backend), path_(entry.path), product_(entry.product.substr(0, kMaxProductLength)) {}
+    : backend_(backend), path_(entry.path), product_(entry.product.substr(0, kMaxProductUnits)) {}
 
 HidDevice::~HidDevice() = default;
 

@@ -14,8 +14,6 @@ class HidReadThread;
 
 class HidDevice {
  public:
-  // The longest product string kept, in UTF-16 code units.
-  static constexpr std::size_t kMaxProductLength = 254;
   static constexpr int kDefaultSleepTimeMs = 100;
 
   HidDevice(HidBackend& backend, const HidDeviceEntry& entry);

@@ -15,7 +15,6 @@ namespace brindex {
 
 namespace {
 constexpr int kDefaultFollowUpDelayMs = 750;
-const char* const kUnknownOpenError = "The device cannot be opened";
 }  // namespace
 
 struct HidDeviceController::Impl {

@@ -19,8 +19,6 @@ namespace {
 // A numbered report this long still states its data length in 16 bits;
 // the split cuts a longer unnumbered one.
 constexpr std::size_t kLongestReport = 65536;
-// Used when a device states no input report length.
-constexpr std::size_t kFallbackReportLength = 65;
 }  // namespace
 
 struct HidReadThread::Shared {
@@ -99,7 +97,7 @@ bool HidReadThread::PauseUnlessStopped(int milliseconds) {
 void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms) {
   const bool numbered = connection->UsesNumberedReports();
   std::size_t length = connection->InputReportLength();
-  if (length == 0) length = kFallbackReportLength;
+  if (length == 0) length = kControllerInputReportLength;
   length = std::min(length, kLongestReport);
   std::vector<std::uint8_t> buffer(length);
   int failures_in_a_row = 0;

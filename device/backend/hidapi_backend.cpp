@@ -15,8 +15,6 @@
 namespace brindex {
 namespace {
 
-constexpr std::size_t kMaxProductUnits = 254;
-
 class HidapiConnection : public HidConnection {
  public:
   HidapiConnection(hid_device* device, InputReportLayout layout) : device_(device), layout_(layout) {}
@@ -49,7 +47,7 @@ InputReportLayout LayoutFrom(const std::optional<std::vector<std::uint8_t>>& des
   std::optional<InputReportLayout> layout;
   if (descriptor) layout = ParseInputReportLayout(*descriptor);
   const std::size_t id_bytes = layout && layout->numbered ? 1 : 0;
-  if (!layout || layout->length <= id_bytes) return InputReportLayout{false, kFallbackInputReportLength};
+  if (!layout || layout->length <= id_bytes) return InputReportLayout{false, kControllerInputReportLength};
   return *layout;
 }
 
@@ -192,7 +190,7 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std:
     const int reason = errno;
     error = reason != 0 ? std::string(std::strerror(reason)) : SystemReason(hid_error(nullptr));
 #endif
-    if (error.empty()) error = "The device cannot be opened";
+    if (error.empty()) error = kUnknownOpenError;
     return nullptr;
   }
   const InputReportLayout layout = LayoutFrom(read_descriptor_ ? read_descriptor_(path) : std::nullopt);

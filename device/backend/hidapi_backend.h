@@ -18,10 +18,6 @@ namespace brindex {
 // cannot be read.
 using ReportDescriptorReader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 
-// Assumed when the descriptor cannot be read or declares no input report:
-// the controller's own layout, 64 bytes without report IDs.
-constexpr std::size_t kFallbackInputReportLength = 64;
-
 class HidapiBackend : public HidBackend {
  public:
   HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor);

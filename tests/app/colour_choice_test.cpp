@@ -108,7 +108,7 @@ class ColourChoiceTest : public QObject {
         SettingsValues decoded;
         decoded.MainColorValue = 0x00FF00;
         decoded.IdleColorValue = 0x0000FF;
-        window->ShowSettings(decoded);
+        window->SettingsReceived(decoded);
         return PickedColour{0xFF0000, custom};
       }
     };

@@ -165,7 +165,7 @@ class MainWindowTest : public QObject {
     const std::vector<QWidget*> unbound{w->Idle_LEDs, w->ON_time,   w->Delay_time, w->Sensor_time, w->Read_btn,
                                         w->Write_btn, w->Photo_time, w->LEDs_all};
     QCOMPARE(walk(w->LEDs_all, 8), unbound);
-    w->SetPhotoControlsEnabled(true);
+    w->PhotoSensorPresent(true);
     const std::vector<QWidget*> with_slider{w->Photo_time, w->PhotoLevel, w->LEDs_all};
     QCOMPARE(walk(w->Write_btn, 3), with_slider);
   }
@@ -178,7 +178,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(slider->value(), 100);  // disabled: no input
     QVERIFY(!slider->hasFocus());
 
-    w->SetPhotoControlsEnabled(true);
+    w->PhotoSensorPresent(true);
     QVERIFY(w->PhotoLabel->isEnabled());
     slider->setFocus();
     const struct {
@@ -202,7 +202,7 @@ class MainWindowTest : public QObject {
   // Dragging the thumb stops on any whole value, not only on steps of 20.
   void DraggingGivesAnyWholeValue() {
     WindowUnderTest w;
-    w->SetPhotoControlsEnabled(true);
+    w->PhotoSensorPresent(true);
     Slider* slider = w->PhotoLevel;
     QStyleOptionSlider option;
     option.initFrom(slider);
@@ -230,25 +230,25 @@ class MainWindowTest : public QObject {
     StatusLamp* lamp = w->Device_status_LED;
     const auto centre = [lamp] { return lamp->grab().toImage().pixelColor(lamp->width() / 2, lamp->height() / 2); };
     QVERIFY(centre().red() > 200 && centre().green() < 100);
-    w->SetDeviceStatus(true);
+    w->ControllerBound(true);
     QCOMPARE(lamp->CurrentColor(), QColor(0, 255, 0));
     QVERIFY(centre().green() > 200 && centre().red() < 100);
-    w->SetDeviceStatus(false);
+    w->ControllerBound(false);
 
-    w->SetAccessProblem("Permission denied");
+    w->OpenFailed("Permission denied");
     QVERIFY(!lamp->Status());
     QVERIFY(lamp->toolTip().contains(QStringLiteral("Permission denied")));
     QVERIFY(lamp->toolTip().contains(QStringLiteral("открыть")));
 #ifdef Q_OS_LINUX
     QVERIFY(lamp->toolTip().contains(QStringLiteral("udev")));
 #endif
-    w->SetAccessProblem("");
+    w->OpenFailed("");
     QVERIFY(lamp->toolTip().isEmpty());
   }
 
   void ErrorCaptionStaysHidden() {
     WindowUnderTest w;
-    w->SetErrorCaption();
+    w->ReadFailed();
     QCOMPARE(w->Label2->text(), QStringLiteral("ERROR"));
     QVERIFY(w->Label2->isHidden());
   }
@@ -272,7 +272,7 @@ class MainWindowTest : public QObject {
     TypeInto(w->Sensor_time, QStringLiteral("2.4"));
     QTest::keyClick(w->Sensor_time, Qt::Key_Up);
     TypeInto(w->Photo_time, QStringLiteral("1800"));
-    w->SetPhotoControlsEnabled(true);
+    w->PhotoSensorPresent(true);
     w->PhotoLevel->setValue(999);
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
     QCOMPARE(Hex(w->ReportBuffer()),
@@ -319,7 +319,7 @@ class MainWindowTest : public QObject {
     values.PhotoLevel = 999;
     values.MainColorValue = 0x101010;  // dim grey
     values.IdleColorValue = 0x000000;  // black
-    w->ShowSettings(values);
+    w->SettingsReceived(values);
     QCOMPARE(w->LEDs_all->text(), QStringLiteral("1201"));
     QCOMPARE(w->Idle_LEDs->text(), QStringLiteral("65535"));
     QCOMPARE(w->ON_time->text(), QStringLiteral("300"));

@@ -15,17 +15,17 @@ using ::testing::ElementsAre;
 
 class RecordingView : public LinkView {
  public:
-  void SetDeviceStatus(bool on) override {
+  void ControllerBound(bool on) override {
     lamp = on;
     calls.push_back(on ? "lamp on" : "lamp off");
   }
-  void SetPhotoControlsEnabled(bool enabled) override {
+  void PhotoSensorPresent(bool enabled) override {
     photo = enabled;
     calls.push_back(enabled ? "photo on" : "photo off");
   }
-  void SetErrorCaption() override { error_caption = true; }
-  void ShowSettings(const SettingsValues& values) override { shown.push_back(values); }
-  void SetAccessProblem(const std::string& system_error) override { access_problem = system_error; }
+  void ReadFailed() override { error_caption = true; }
+  void SettingsReceived(const SettingsValues& values) override { shown.push_back(values); }
+  void OpenFailed(const std::string& system_error) override { access_problem = system_error; }
 
   bool lamp = false;
   bool photo = false;

@@ -19,11 +19,11 @@ namespace {
 
 class SilentView : public brindex::LinkView {
  public:
-  void SetDeviceStatus(bool on) override { bound = on; }
-  void SetPhotoControlsEnabled(bool) override {}
-  void SetErrorCaption() override {}
-  void ShowSettings(const brindex::SettingsValues&) override {}
-  void SetAccessProblem(const std::string&) override {}
+  void ControllerBound(bool on) override { bound = on; }
+  void PhotoSensorPresent(bool) override {}
+  void ReadFailed() override {}
+  void SettingsReceived(const brindex::SettingsValues&) override {}
+  void OpenFailed(const std::string&) override {}
   bool bound = false;
 };
 

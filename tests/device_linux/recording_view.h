@@ -10,11 +10,11 @@ namespace brindex::testing {
 
 class RecordingView : public LinkView {
  public:
-  void SetDeviceStatus(bool on) override { lamp = on; }
-  void SetPhotoControlsEnabled(bool enabled) override { photo_controls = enabled; }
-  void SetErrorCaption() override { ++error_captions; }
-  void ShowSettings(const SettingsValues& values) override { shown.push_back(values); }
-  void SetAccessProblem(const std::string& system_error) override { access_problem = system_error; }
+  void ControllerBound(bool on) override { lamp = on; }
+  void PhotoSensorPresent(bool enabled) override { photo_controls = enabled; }
+  void ReadFailed() override { ++error_captions; }
+  void SettingsReceived(const SettingsValues& values) override { shown.push_back(values); }
+  void OpenFailed(const std::string& system_error) override { access_problem = system_error; }
 
   bool lamp = false;
   bool photo_controls = false;

@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TMainWindow& window = harness->window;
 
   HidDevice device(harness->device_backend, HidDeviceEntry{"/dev/hidraw-fuzz", input.product});
-  FUZZ_CHECK(device.ProductString().size() <= HidDevice::kMaxProductLength);
-  FUZZ_CHECK(device.ProductString() == input.product.substr(0, HidDevice::kMaxProductLength));
+  FUZZ_CHECK(device.ProductString().size() <= kMaxProductUnits);
+  FUZZ_CHECK(device.ProductString() == input.product.substr(0, kMaxProductUnits));
   const bool known = IsKnownDevice(ToEightBit(device.ProductString()));
   FUZZ_CHECK(known == NamesTheController(device.ProductString()));
 
