@@ -5,6 +5,7 @@
 
 #include "colour_swatch.h"
 #include "decimal_spin_field.h"
+#include "device/access_hint.h"
 #include "integer_spin_field.h"
 #include "main_window.h"
 #include "protocol/colour_value.h"
@@ -21,10 +22,10 @@ void RefreshSwatch(ColourSwatch& swatch, ColorValue value) { swatch.SetFill(ToQC
 QString AccessProblemText(const std::string& system_error) {
   QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
                      .arg(QString::fromStdString(system_error));
-#ifdef Q_OS_LINUX
-  text += QStringLiteral(
-      " Доступ к контроллеру даёт установленное правило udev: отключите контроллер и подключите его снова.");
-#endif
+  if (!kAccessHintRussian.empty()) {
+    text += QLatin1Char(' ') + QString::fromUtf8(kAccessHintRussian.data(),
+                                                 static_cast<qsizetype>(kAccessHintRussian.size()));
+  }
   return text;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// brindexctl's four commands. Each returns its exit code; results go to
+// `out`, messages to `err`.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "device/hid_backend.h"
+
+namespace brindex::ctl {
+
+struct Console {
+  std::ostream& out;
+  std::ostream& err;
+  std::istream& in;  // the document for `write -`
+};
+
+struct DeviceOptions {
+  std::string device;  // a path from `list`; empty: the first recognised controller
+  int timeout_ms = 2000;
+  bool verify = true;
+  bool json = false;
+};
+
+int ListCommand(HidBackend& backend, bool json, Console& console);
+int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& console);
+// `file` is a path or "-" for the standard input.
+int WriteCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console);
+int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vector<std::string>& assignments,
+               Console& console);
+
+}  // namespace brindex::ctl

@@ -1,0 +1,96 @@
+#include "controller_access.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include "device/identification.h"
+#include "device/input_report.h"
+
+namespace brindex::ctl {
+namespace {
+
+// A controller has a photo sensor from this revision on, as in the window.
+constexpr std::uint16_t kPhotoSensorRevision = 2;
+// Used when the backend states no input report length: the report ID and
+// the controller's 64 bytes.
+constexpr std::size_t kFallbackReportLength = 65;
+constexpr std::size_t kLongestReport = 65536;
+
+}  // namespace
+
+std::vector<ControllerEntry> RecognisedControllers(HidBackend& backend) {
+  std::vector<ControllerEntry> controllers;
+  for (const HidDeviceEntry& entry : backend.ListDevices()) {
+    const std::string eight_bit = ToEightBit(entry.product);
+    if (!IsKnownDevice(eight_bit)) continue;
+    controllers.push_back({entry.path, QString::fromStdU16String(entry.product).toStdString(),
+                           DeviceRevision(eight_bit) >= kPhotoSensorRevision});
+  }
+  return controllers;
+}
+
+bool IsAccessDenied(const std::string& system_error) {
+  // Linux and other POSIX systems give strerror's text; hidapi on Windows
+  // words the system's error 5 (ERROR_ACCESS_DENIED) with its code.
+  return system_error == std::strerror(EACCES) || system_error == std::strerror(EPERM) ||
+         system_error.find("(0x00000005)") != std::string::npos ||
+         system_error.find("Access is denied") != std::string::npos;
+}
+
+ControllerChannel::ControllerChannel(std::unique_ptr<HidConnection> connection, std::string path)
+    : connection_(std::move(connection)), path_(std::move(path)) {
+  std::size_t length = connection_->InputReportLength();
+  if (length == 0) length = kFallbackReportLength;
+  buffer_.resize(std::min(length, kLongestReport));
+}
+
+void ControllerChannel::DropPendingReports() {
+  std::uint32_t error = 0;
+  // Bounded, so that a device that streams reports cannot keep us here.
+  for (int dropped = 0; dropped < 1000; ++dropped) {
+    if (connection_->Read(buffer_.data(), buffer_.size(), 0, error) <= 0) return;
+  }
+}
+
+bool ControllerChannel::Send(const ReportBytes& report) {
+  const int written = connection_->Write(report.data(), report.size());
+  return written == static_cast<int>(report.size());
+}
+
+Answer ControllerChannel::AwaitAnswer(int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  Answer answer;
+  const bool numbered = connection_->UsesNumberedReports();
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      answer.status = Answer::Status::kTimeout;
+      return answer;
+    }
+    std::uint32_t error = 0;
+    const int count = connection_->Read(buffer_.data(), buffer_.size(), static_cast<int>(left), error);
+    if (count < 0) {
+      answer.status = Answer::Status::kReadError;
+      answer.error = std::strerror(static_cast<int>(error));
+      return answer;
+    }
+    if (count == 0) continue;
+    const auto bytes = std::min(static_cast<std::size_t>(count), buffer_.size());
+    const InputReport report = SplitInputReport(buffer_.data(), bytes, numbered);
+    if (report.size < kMinAnswerDataBytes) {
+      ++answer.skipped;
+      continue;
+    }
+    answer.status = Answer::Status::kAnswer;
+    answer.data.assign(report.data, report.data + report.size);
+    return answer;
+  }
+}
+
+}  // namespace brindex::ctl

@@ -1,0 +1,61 @@
+#pragma once
+// brindexctl's access to controllers over the HID backend: finding the
+// recognised ones, opening one, sending a report and waiting for its answer.
+// Everything runs on the calling thread; there is no event loop to serve.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/hid_backend.h"
+#include "protocol/settings_report.h"
+
+namespace brindex::ctl {
+
+struct ControllerEntry {
+  std::string path;
+  std::string product;  // UTF-8
+  bool photo_sensor = false;
+};
+
+// The recognised controllers among the HID devices, in the system's order.
+std::vector<ControllerEntry> RecognisedControllers(HidBackend& backend);
+
+// Whether the system's text for a failed open says that access was refused
+// (as opposed to a node that is missing or broken).
+bool IsAccessDenied(const std::string& system_error);
+
+struct Answer {
+  enum class Status { kAnswer, kTimeout, kReadError };
+  Status status = Status::kTimeout;
+  std::vector<std::uint8_t> data;  // the answer's data bytes, the report ID left off
+  std::string error;               // kReadError: the system's text
+  int skipped = 0;                 // shorter reports passed over
+};
+
+// One open controller.
+class ControllerChannel {
+ public:
+  ControllerChannel(std::unique_ptr<HidConnection> connection, std::string path);
+
+  const std::string& path() const { return path_; }
+
+  // Drops what the controller sent before now, so that an answer to
+  // somebody else's request that is still queued is not taken for ours.
+  void DropPendingReports();
+
+  // Writes all 65 bytes as one output report.
+  bool Send(const ReportBytes& report);
+
+  // Waits up to timeout_ms for the first input report with at least the
+  // answer's 32 data bytes; shorter reports are skipped.
+  Answer AwaitAnswer(int timeout_ms);
+
+ private:
+  std::unique_ptr<HidConnection> connection_;
+  std::string path_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace brindex::ctl

@@ -1,0 +1,18 @@
+#pragma once
+// brindexctl's exit codes, the values of BSD's sysexits.h, spelt out here
+// because Windows has no such header.
+
+namespace brindex::ctl {
+
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitUsage = 64,        // EX_USAGE: the command line is wrong
+  kExitDataError = 65,    // EX_DATAERR: a bad document or value
+  kExitNoInput = 66,      // EX_NOINPUT: the file cannot be read
+  kExitUnavailable = 69,  // EX_UNAVAILABLE: no controller
+  kExitIoError = 74,      // EX_IOERR: writing to or reading from the controller failed
+  kExitTempFail = 75,     // EX_TEMPFAIL: no answer in time
+  kExitNoPermission = 77, // EX_NOPERM: the controller may not be opened
+};
+
+}  // namespace brindex::ctl

@@ -1,0 +1,82 @@
+// `list` and `read`: what is attached, and what a controller holds.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <ostream>
+
+#include "commands.h"
+#include "controller_session.h"
+#include "setting_fields.h"
+#include "settings_document.h"
+
+namespace brindex::ctl {
+namespace {
+
+struct Access {
+  bool ok = false;
+  std::string error;
+};
+
+// Opening is the only way to learn whether we may; the handle is closed again at once.
+Access TryOpen(HidBackend& backend, const std::string& path) {
+  Access access;
+  access.ok = backend.Open(path, access.error) != nullptr;
+  if (!access.ok && access.error.empty()) access.error = "the device cannot be opened";
+  if (access.ok) access.error.clear();
+  return access;
+}
+
+void PrintSettingsText(const SettingsValues& values, bool photo_sensor, std::ostream& out) {
+  std::size_t width = 0;
+  for (const SettingField& field : SettingFields()) width = std::max(width, field.key.size());
+  for (const SettingField& field : SettingFields()) {
+    out << field.key << std::string(width + 2 - field.key.size(), ' ') << FormatFieldValue(field, field.get(values));
+    // The window greys this one out on such a controller; it is still written.
+    if (field.key == kPhotoSensitivityKey && !photo_sensor) out << " (no photo sensor)";
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+int ListCommand(HidBackend& backend, bool json, Console& console) {
+  const std::vector<ControllerEntry> controllers = RecognisedControllers(backend);
+  QJsonArray list;
+  for (const ControllerEntry& controller : controllers) {
+    const Access access = TryOpen(backend, controller.path);
+    if (json) {
+      QJsonObject entry{{QStringLiteral("path"), QString::fromStdString(controller.path)},
+                        {QStringLiteral("product"), QString::fromStdString(controller.product)},
+                        {QStringLiteral("photo_sensor"), controller.photo_sensor},
+                        {QStringLiteral("access"), access.ok ? QStringLiteral("ok") : QStringLiteral("denied")}};
+      if (!access.ok) entry.insert(QStringLiteral("error"), QString::fromStdString(access.error));
+      list.append(entry);
+      continue;
+    }
+    // Tab-separated, so that `cut -f1` gives the paths.
+    console.out << controller.path << '\t' << controller.product << "\tphoto sensor: "
+                << (controller.photo_sensor ? "yes" : "no") << "\taccess: "
+                << (access.ok ? std::string("ok") : "denied (" + access.error + ")") << '\n';
+  }
+  if (json) console.out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
+  if (controllers.empty()) console.err << kProgram << "no controller found\n";
+  return kExitOk;
+}
+
+int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& console) {
+  ControllerSession session(backend, options, console);
+  if (auto failed = session.Open()) return *failed;
+  SettingsValues values;
+  if (auto failed = session.ReadSettings(values)) return *failed;
+  if (options.json) {
+    console.out << SettingsDocument(values).toStdString();
+  } else {
+    PrintSettingsText(values, session.controller().photo_sensor, console.out);
+  }
+  return kExitOk;
+}
+
+}  // namespace brindex::ctl
