@@ -54,6 +54,12 @@ class FakeHidConnection : public HidConnection {
     plugged_->write_waiting = false;
     if (plugged_->gone) return -1;
     plugged_->writes.emplace_back(data, data + length);
+    if (plugged_->answerer) {
+      for (auto& report : plugged_->answerer(plugged_->writes.back())) {
+        plugged_->inputs.push_back({std::move(report), false, 0});
+      }
+      bus_->changed_.notify_all();
+    }
     return static_cast<int>(length);
   }
 
@@ -124,6 +130,11 @@ void FakeHidBus::Plug(const std::string& path, FakeHidDeviceProfile profile) {
   const std::lock_guard lock(mutex_);
   listed_.push_back(plugged);
   last_plug_[path] = std::move(plugged);
+}
+
+void FakeHidBus::AnswerWrites(const std::string& path, Answerer answer) {
+  const std::lock_guard lock(mutex_);
+  if (auto plugged = Find(path)) plugged->answerer = std::move(answer);
 }
 
 void FakeHidBus::Unplug(const std::string& path) {

@@ -60,6 +60,13 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // until the device is unplugged: reports stream as fast as they are taken.
   void StreamInput(const std::string& path, std::vector<std::uint8_t> report);
 
+  // Each report written to the device from now on goes to `answer`, and
+  // whatever it returns is queued as input at once, as a device that
+  // answers its commands does. Runs under the bus's lock: it must not call
+  // the bus.
+  using Answerer = std::function<std::vector<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>& written)>;
+  void AnswerWrites(const std::string& path, Answerer answer);
+
   // Writes to the device wait until ReleaseWrites or Unplug.
   void HoldWrites(const std::string& path);
   void ReleaseWrites(const std::string& path);
@@ -96,6 +103,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
     std::vector<Input> inputs;
     std::optional<std::vector<std::uint8_t>> stream;
     std::vector<std::vector<std::uint8_t>> writes;
+    Answerer answerer;
     bool hold_writes = false;
     bool write_waiting = false;
     int reads = 0;

@@ -1,0 +1,387 @@
+// brindexctl's commands over a scripted bus with a controller that answers:
+// what each command prints, what it sends, and how it ends.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "support/fake_hid_backend.h"
+
+namespace brindex::ctl {
+namespace {
+
+using ::testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+// 300 LEDs, 10 in standby, main 34 12 56 (#123456), standby 30 30 00
+// (#303000), 500 ticks (20 s), 375 ticks (15 s), sensor byte 53 (2.12 s),
+// photo 10 s, sensitivity 999: the example document.
+const Bytes kExampleSettings{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
+                             0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
+
+const char kExampleDocument[] =
+    "{\n"
+    "  \"format\": \"brindex-settings\",\n"
+    "  \"version\": 1,\n"
+    "  \"led_count\": 300,\n"
+    "  \"standby_led_count\": 10,\n"
+    "  \"on_time_s\": 20,\n"
+    "  \"off_delay_s\": 15,\n"
+    "  \"sensor_min_signal_s\": 2.12,\n"
+    "  \"photo_min_signal_s\": 10,\n"
+    "  \"photo_sensitivity\": 999,\n"
+    "  \"main_colour\": \"#123456\",\n"
+    "  \"standby_colour\": \"#303000\"\n"
+    "}\n";
+
+Bytes WriteCommandWith(const Bytes& settings) {
+  Bytes report(65, 0);
+  report[1] = 0x77;
+  std::copy(settings.begin(), settings.end(), report.begin() + 2);
+  return report;
+}
+
+Bytes ReadRequest() {
+  Bytes report(65, 0);
+  report[1] = 0x72;
+  return report;
+}
+
+// A controller that keeps the settings of each write command and answers a
+// read request with them, in a 64-byte report.
+struct StoringController {
+  enum class Mode { kStores, kKeepsItsOwn, kSilent };
+  Mode mode = Mode::kStores;
+  Bytes settings = kExampleSettings;
+  // Sent before each answer; shorter than an answer.
+  std::vector<Bytes> before_answer;
+  bool numbered = false;
+
+  std::vector<Bytes> operator()(const Bytes& written) {
+    if (written.size() < 21) return {};
+    if (written[1] == 0x77 && mode == Mode::kStores) settings.assign(written.begin() + 2, written.begin() + 21);
+    if (written[1] != 0x72 || mode == Mode::kSilent) return {};
+    std::vector<Bytes> reports = before_answer;
+    // The report ID first when the device numbers its reports.
+    const std::size_t id = numbered ? 1 : 0;
+    Bytes answer(64 + id, 0);
+    answer[0] = numbered ? 0x01 : 0x72;
+    answer[id] = 0x72;
+    std::copy(settings.begin(), settings.end(), answer.begin() + static_cast<std::ptrdiff_t>(id + 1));
+    reports.push_back(answer);
+    return reports;
+  }
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  // Plugs a controller whose answers come from `controller`, which the test keeps.
+  void PlugController(const std::string& path, std::u16string product, std::shared_ptr<StoringController> controller,
+                      bool numbered = false) {
+    testing::FakeHidDeviceProfile profile;
+    profile.product = std::move(product);
+    profile.numbered_reports = numbered;
+    profile.input_report_length = numbered ? 65 : 64;
+    bus->Plug(path, profile);
+    bus->AnswerWrites(path, [controller](const Bytes& written) { return (*controller)(written); });
+  }
+
+  int Run(std::vector<std::string> arguments, const std::string& input = {}) {
+    QStringList list{QStringLiteral("brindexctl")};
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    std::ostringstream out_stream;
+    std::ostringstream err_stream;
+    std::istringstream in_stream(input);
+    Console console{out_stream, err_stream, in_stream};
+    const int code = RunCommandLine(list, [this] { return bus->MakeBackend(); }, console);
+    out = out_stream.str();
+    err = err_stream.str();
+    return code;
+  }
+
+  std::string WriteFile(const std::string& text) {
+    const QString path = dir.filePath(QStringLiteral("stairs.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return path.toStdString();
+  }
+
+  std::shared_ptr<testing::FakeHidBus> bus = std::make_shared<testing::FakeHidBus>();
+  std::shared_ptr<StoringController> stairs = std::make_shared<StoringController>();
+  QTemporaryDir dir;
+  std::string out;
+  std::string err;
+};
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  const UsageCase cases[] = {
+      {{}, "no command given (list, read, write or set)"},
+      {{"frob"}, "unknown command \"frob\""},
+      {{"--frob", "read"}, "Unknown option 'frob'"},
+      {{"list", "extra"}, "list takes no arguments"},
+      {{"read", "extra"}, "read takes no arguments"},
+      {{"write"}, "write takes one FILE"},
+      {{"write", "a.json", "b.json"}, "write takes one FILE"},
+      {{"set"}, "set takes one or more NAME=VALUE"},
+      {{"set", "led_count"}, "expected NAME=VALUE, found \"led_count\""},
+      {{"set", "led_count=1", "led_count=2"}, "led_count is given more than once"},
+      {{"list", "--device", "/dev/hidraw0"}, "list does not take --device"},
+      {{"list", "--timeout", "10"}, "list does not take --timeout"},
+      {{"read", "--no-verify"}, "read does not take --no-verify"},
+      {{"write", "--json", "a.json"}, "write does not take --json"},
+      {{"read", "--timeout", "0"}, "--timeout takes a number of milliseconds above 0, not \"0\""},
+      {{"read", "--timeout", "soon"}, "--timeout takes a number of milliseconds above 0, not \"soon\""},
+      {{"read", "--device"}, "Missing value after '--device'"},
+  };
+  for (const UsageCase& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 64) << c.message;
+    EXPECT_THAT(err, HasSubstr(c.message));
+  }
+  Run({"frob"});
+  EXPECT_THAT(err, HasSubstr("Try 'brindexctl --help'"));
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
+TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_THAT(out, HasSubstr("Usage: brindexctl"));
+  EXPECT_THAT(out, HasSubstr("sensor_min_signal_s  0.00 to 2.50"));
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out, "brindexctl " BRINDEX_VERSION "\n");
+}
+
+TEST_F(CommandLineTest, ListShowsControllersOnlyWithPhotoSensorAndAccess) {
+  bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  PlugController("/dev/hidraw1", u"Tamvero 3.1", stairs);
+  PlugController("/dev/hidraw2", u"Tamvero 3", stairs);
+  bus->SetOpenError("/dev/hidraw2", "Permission denied");
+  ASSERT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out,
+            "/dev/hidraw1\tTamvero 3.1\tphoto sensor: yes\taccess: ok\n"
+            "/dev/hidraw2\tTamvero 3\tphoto sensor: no\taccess: denied (Permission denied)\n");
+  EXPECT_EQ(err, "");
+
+  ASSERT_EQ(Run({"list", "--json"}), 0);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(out)),
+            QJsonDocument::fromJson(R"([
+              {"path": "/dev/hidraw1", "product": "Tamvero 3.1", "photo_sensor": true, "access": "ok"},
+              {"path": "/dev/hidraw2", "product": "Tamvero 3", "photo_sensor": false, "access": "denied",
+               "error": "Permission denied"}])"));
+  // Listing opens and closes again; nothing is sent.
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw1"), 0);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw1").empty());
+}
+
+TEST_F(CommandLineTest, ListWithoutControllersPrintsNothingAndSaysSo) {
+  bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  EXPECT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "brindexctl: no controller found\n");
+  EXPECT_EQ(Run({"list", "--json"}), 0);
+  EXPECT_EQ(out, "[\n]\n");
+}
+
+TEST_F(CommandLineTest, ReadPrintsAlignedTextOrTheDocument) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  ASSERT_EQ(Run({"read"}), 0) << err;
+  EXPECT_EQ(out,
+            "led_count            300\n"
+            "standby_led_count    10\n"
+            "on_time_s            20\n"
+            "off_delay_s          15\n"
+            "sensor_min_signal_s  2.12\n"
+            "photo_min_signal_s   10\n"
+            "photo_sensitivity    999\n"
+            "main_colour          #123456\n"
+            "standby_colour       #303000\n");
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"), std::vector<Bytes>{ReadRequest()});
+
+  ASSERT_EQ(Run({"read", "--json"}), 0) << err;
+  EXPECT_EQ(out, kExampleDocument);
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(CommandLineTest, ReadMarksTheSensitivityOfAControllerWithoutPhotoSensor) {
+  PlugController("/dev/hidraw0", u"Tamvero 3", stairs);
+  ASSERT_EQ(Run({"read"}), 0) << err;
+  EXPECT_THAT(out, HasSubstr("photo_sensitivity    999 (no photo sensor)\n"));
+  // The document carries it all the same, so that it restores anywhere.
+  ASSERT_EQ(Run({"read", "--json"}), 0) << err;
+  EXPECT_EQ(out, kExampleDocument);
+}
+
+TEST_F(CommandLineTest, ReadSkipsShorterReportsAndTakesNumberedOnes) {
+  stairs->before_answer = {Bytes(31, 0x11), Bytes{0x72, 0x01}};
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  ASSERT_EQ(Run({"read", "--json"}), 0) << err;
+  EXPECT_EQ(out, kExampleDocument);
+
+  auto numbered = std::make_shared<StoringController>();
+  numbered->numbered = true;
+  PlugController("/dev/hidraw1", u"Tamvero 3.1", numbered, true);
+  ASSERT_EQ(Run({"read", "--json", "--device", "/dev/hidraw1"}), 0) << err;
+  EXPECT_EQ(out, kExampleDocument);
+}
+
+TEST_F(CommandLineTest, ASilentControllerEndsTheReadWith75) {
+  stairs->mode = StoringController::Mode::kSilent;
+  stairs->before_answer = {Bytes(20, 0x11)};
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  EXPECT_EQ(Run({"read", "--timeout", "50"}), 75);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "brindexctl: /dev/hidraw0 did not answer within 50 ms\n");
+}
+
+TEST_F(CommandLineTest, NoControllerEndsWith69) {
+  bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  const std::string document = WriteFile(kExampleDocument);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"read"}, {"write", document}, {"set", "led_count=5"}}) {
+    EXPECT_EQ(Run(arguments), 69) << arguments.front();
+    EXPECT_EQ(err, "brindexctl: no controller found\n");
+  }
+  // A path that is no controller is refused like a missing one.
+  EXPECT_EQ(Run({"read", "--device", "/dev/hidraw0"}), 69);
+  EXPECT_EQ(err, "brindexctl: no controller at /dev/hidraw0 (see brindexctl list)\n");
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
+TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  bus->SetOpenError("/dev/hidraw0", "Permission denied");
+  EXPECT_EQ(Run({"read"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Permission denied\n"));
+#if defined(__linux__)
+  EXPECT_THAT(err, HasSubstr("udev rule"));
+#endif
+  // Any other reason is an I/O error.
+  bus->SetOpenError("/dev/hidraw0", "No such file or directory");
+  EXPECT_EQ(Run({"read"}), 74);
+  EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: No such file or directory\n");
+}
+
+TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {
+  stairs->settings = Bytes(19, 0);
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  ASSERT_EQ(Run({"write", WriteFile(kExampleDocument)}), 0) << err;
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"), (std::vector<Bytes>{WriteCommandWith(kExampleSettings), ReadRequest()}));
+  EXPECT_EQ(stairs->settings, kExampleSettings);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw0 and read back unchanged\n");
+}
+
+TEST_F(CommandLineTest, WriteTakesStandardInputAndCanSkipTheReadBack) {
+  stairs->mode = StoringController::Mode::kSilent;
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  ASSERT_EQ(Run({"write", "--no-verify", "-"}, kExampleDocument), 0) << err;
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"), std::vector<Bytes>{WriteCommandWith(kExampleSettings)});
+}
+
+TEST_F(CommandLineTest, AControllerThatKeepsOtherValuesFailsTheWriteNamingEachField) {
+  stairs->mode = StoringController::Mode::kKeepsItsOwn;
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  // 2.13 s goes out as 53 ticks like 2.12 s: the same setting on the wire.
+  std::string document = kExampleDocument;
+  document.replace(document.find("\"led_count\": 300"), 16, "\"led_count\": 299");
+  document.replace(document.find("2.12"), 4, "2.13");
+  document.replace(document.find("#303000"), 7, "#303001");
+  EXPECT_EQ(Run({"write", WriteFile(document)}), 74);
+  EXPECT_EQ(err,
+            "brindexctl: /dev/hidraw0 did not keep the settings written:\n"
+            "  led_count: written 299, the controller has 300\n"
+            "  standby_colour: written #303001, the controller has #303000\n");
+}
+
+TEST_F(CommandLineTest, ASilentControllerFailsTheWriteAsNotVerified) {
+  stairs->mode = StoringController::Mode::kSilent;
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  EXPECT_EQ(Run({"write", "--timeout", "50", WriteFile(kExampleDocument)}), 75);
+  EXPECT_EQ(err,
+            "brindexctl: /dev/hidraw0 did not answer within 50 ms when the settings were read back; "
+            "they were written but not verified\n");
+}
+
+TEST_F(CommandLineTest, ABadDocumentEndsWith65AndNothingIsSent) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  std::string document = kExampleDocument;
+  document.replace(document.find("2.12"), 4, "2.125");
+  const std::string path = WriteFile(document);
+  EXPECT_EQ(Run({"write", path}), 65);
+  EXPECT_EQ(err, "brindexctl: " + path + ": sensor_min_signal_s: 2.125 has more than two decimals\n" +
+                     "brindexctl: nothing was written\n");
+  EXPECT_EQ(Run({"write", "-"}, "{\"format\": \"brindex-settings\",}"), 65);
+  EXPECT_EQ(err, "brindexctl: standard input: JSON syntax error at character 31: object is missing after a comma\n"
+                 "brindexctl: nothing was written\n");
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
+TEST_F(CommandLineTest, AFileThatCannotBeReadEndsWith66) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  const std::string missing = dir.filePath(QStringLiteral("missing.json")).toStdString();
+  EXPECT_EQ(Run({"write", missing}), 66);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot read " + missing + ": "));
+  EXPECT_EQ(Run({"write", dir.path().toStdString()}), 66);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
+TEST_F(CommandLineTest, SetChangesTheNamedSettingsAndKeepsTheRest) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  ASSERT_EQ(Run({"set", "led_count=1201", "main_colour=#A0B0C0", "sensor_min_signal_s=0.1"}), 0) << err;
+  Bytes expected = kExampleSettings;
+  expected[0] = 0xB1;  // 1201
+  expected[1] = 0x04;
+  expected[4] = 0xB0;  // green, red, blue
+  expected[5] = 0xA0;
+  expected[6] = 0xC0;
+  expected[10] = 0xD9;  // 20 s on a long strip: 473 ticks
+  expected[11] = 0x01;
+  expected[14] = 2;  // 0.1 s: 2 ticks
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"),
+            (std::vector<Bytes>{ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
+}
+
+TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
+  PlugController("/dev/hidraw0", u"Tamvero 3", stairs);
+  const UsageCase cases[] = {
+      {{"set", "leds=3"}, "unknown setting \"leds\"; the settings are led_count, standby_led_count"},
+      {{"set", "led_count=0"}, "led_count: 0 is out of range 1 to 10000"},
+      {{"set", "led_count=many"}, "led_count: \"many\" is not a number"},
+      {{"set", "led_count=3e2"}, "led_count: \"3e2\" is not a number"},
+      {{"set", "off_delay_s=1.5"}, "off_delay_s: 1.5 is not a whole number"},
+      {{"set", "sensor_min_signal_s=1.005"}, "sensor_min_signal_s: 1.005 has more than two decimals"},
+      {{"set", "main_colour=red"}, "main_colour: \"red\" is not a colour of the form #RRGGBB"},
+      {{"set", "format=other"}, "unknown setting \"format\""},
+      // The window keeps the slider disabled on such a controller.
+      {{"set", "photo_sensitivity=500"}, "photo_sensitivity: the controller at /dev/hidraw0 has no photo sensor"},
+  };
+  for (const UsageCase& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 65) << c.message;
+    EXPECT_THAT(err, HasSubstr(c.message));
+    EXPECT_THAT(err, HasSubstr("nothing was written"));
+  }
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+  // The photo-sensor time is no slider: it can be set.
+  EXPECT_EQ(Run({"set", "photo_min_signal_s=20"}), 0) << err;
+}
+
+}  // namespace
+}  // namespace brindex::ctl
