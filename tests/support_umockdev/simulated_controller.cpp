@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <umockdev.h>
@@ -135,23 +136,39 @@ std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered) {
 SimulatedHidDevice::~SimulatedHidDevice() {
   if (master_fd_ >= 0) close(master_fd_);
   if (slave_fd_ >= 0) close(slave_fd_);
+  for (const auto& [master, slave] : extra_streams_) {
+    close(master);
+    close(slave);
+  }
 }
 
 std::vector<std::uint8_t> SimulatedHidDevice::TakeWrittenBytes(std::size_t count, int timeout_ms) {
   std::vector<std::uint8_t> bytes;
   if (master_fd_ < 0) return bytes;
+  std::vector<int> masters{master_fd_};
+  for (const auto& stream : extra_streams_) masters.push_back(stream.first);
   bytes.resize(count);
   std::size_t taken = 0;
+  // Once bytes come from one stream, the rest of the count comes from it too.
+  int from = -1;
   // The deadline is counted in poll slices, so that no clock is read.
   constexpr int kSliceMs = 10;
   for (int waited = 0; taken < count && waited <= timeout_ms;) {
-    const ssize_t got = read(master_fd_, bytes.data() + taken, count - taken);
-    if (got > 0) {
-      taken += static_cast<std::size_t>(got);
-      continue;
+    bool got_any = false;
+    for (int master : masters) {
+      if (from >= 0 && master != from) continue;
+      const ssize_t got = read(master, bytes.data() + taken, count - taken);
+      if (got > 0) {
+        taken += static_cast<std::size_t>(got);
+        from = master;
+        got_any = true;
+        break;
+      }
     }
-    pollfd watch{master_fd_, POLLIN, 0};
-    poll(&watch, 1, kSliceMs);
+    if (got_any) continue;
+    std::vector<pollfd> watch;
+    for (int master : masters) watch.push_back({master, POLLIN, 0});
+    poll(watch.data(), watch.size(), kSliceMs);
     waited += kSliceMs;
   }
   bytes.resize(taken);
@@ -160,18 +177,49 @@ std::vector<std::uint8_t> SimulatedHidDevice::TakeWrittenBytes(std::size_t count
 
 bool SimulatedHidDevice::HasUnreadWrites() {
   if (master_fd_ < 0) return false;
-  pollfd watch{master_fd_, POLLIN, 0};
-  return poll(&watch, 1, 0) > 0 && (watch.revents & POLLIN) != 0;
+  std::vector<pollfd> watch{{master_fd_, POLLIN, 0}};
+  for (const auto& stream : extra_streams_) watch.push_back({stream.first, POLLIN, 0});
+  if (poll(watch.data(), watch.size(), 0) <= 0) return false;
+  return std::any_of(watch.begin(), watch.end(), [](const pollfd& w) { return (w.revents & POLLIN) != 0; });
 }
 
 void SimulatedHidDevice::InjectInputReport(const std::vector<std::uint8_t>& report) {
   if (master_fd_ < 0) throw std::logic_error("simulated HID bus: the device has no open node");
-  std::size_t written = 0;
-  while (written < report.size()) {
-    const ssize_t count = write(master_fd_, report.data() + written, report.size() - written);
-    if (count < 0 && errno != EAGAIN && errno != EINTR) Fail("inject input report");
-    if (count > 0) written += static_cast<std::size_t>(count);
+  std::vector<int> masters{master_fd_};
+  for (const auto& stream : extra_streams_) masters.push_back(stream.first);
+  for (int master : masters) {
+    std::size_t written = 0;
+    while (written < report.size()) {
+      const ssize_t count = write(master, report.data() + written, report.size() - written);
+      if (count < 0 && errno != EAGAIN && errno != EINTR) Fail("inject input report");
+      if (count > 0) written += static_cast<std::size_t>(count);
+    }
   }
+}
+
+bool SimulatedHidDevice::WaitUntilInputTaken(int timeout_ms) {
+  std::vector<int> slaves{slave_fd_};
+  for (const auto& stream : extra_streams_) slaves.push_back(stream.second);
+  // The raw call: umockdev's preload answers ioctl() on these fds with ENOTTY.
+  const auto pending = [&] {
+    int total = 0;
+    for (int slave : slaves) {
+      int bytes = 0;
+      if (slave >= 0 && syscall(SYS_ioctl, slave, FIONREAD, &bytes) == 0) total += bytes;
+    }
+    return total;
+  };
+  // Bytes written to the master reach the slave's queue a moment later, so
+  // an empty queue at first may only mean that they have not arrived yet:
+  // wait for them to show, unless the reader has been quicker still.
+  constexpr int kSliceMs = 5;
+  constexpr int kArrivalMs = 300;
+  for (int waited = 0; waited < kArrivalMs && pending() == 0; waited += kSliceMs) poll(nullptr, 0, kSliceMs);
+  for (int waited = 0; waited <= timeout_ms; waited += kSliceMs) {
+    if (pending() == 0) return true;
+    poll(nullptr, 0, kSliceMs);
+  }
+  return false;
 }
 
 SimulatedHidBus::SimulatedHidBus() {
@@ -286,10 +334,29 @@ void SimulatedHidBus::MakeOpenable(SimulatedHidDevice& device) {
   LinkDeviceNumber(device, number);
 }
 
+void SimulatedHidBus::AddReaderStream(SimulatedHidDevice& device) {
+  if (device.master_fd_ < 0) throw std::logic_error("simulated HID bus: the device has no open node");
+  int master = -1;
+  int slave = -1;
+  dev_t number{};
+  std::string slave_path;
+  MakePty(master, slave, number, slave_path);
+  device.extra_streams_.emplace_back(master, slave);
+  device.slave_path_ = slave_path;
+  const std::string node_in_root = root_dir_ + device.devnode_;
+  unlink(node_in_root.c_str());
+  if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
+}
+
+void SimulatedHidBus::DenyAccess(SimulatedHidDevice& device) {
+  if (device.slave_path_.empty() || chmod(device.slave_path_.c_str(), 0) != 0) Fail("chmod " + device.slave_path_);
+}
+
 void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
   const std::string node_in_root = root_dir_ + device.devnode_;
   std::string slave_path;
   MakePty(device.master_fd_, device.slave_fd_, number, slave_path);
+  device.slave_path_ = slave_path;
   unlink(node_in_root.c_str());
   if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
   device.ioctl_handler_ = umockdev_ioctl_base_new();
@@ -341,6 +408,11 @@ void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
   device.master_fd_ = -1;
   if (device.slave_fd_ >= 0) close(device.slave_fd_);
   device.slave_fd_ = -1;
+  for (const auto& [master, slave] : device.extra_streams_) {
+    close(master);
+    close(slave);
+  }
+  device.extra_streams_.clear();
   devices_.erase(std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.get() == &device; }));
 }
 

@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
@@ -89,8 +90,13 @@ class SimulatedHidDevice {
   bool HasUnreadWrites();
 
   // Queues one input report for the program to read (the report ID first
-  // when the device numbers its reports).
+  // when the device numbers its reports), on every stream of the device.
   void InjectInputReport(const std::vector<std::uint8_t>& report);
+
+  // Waits up to timeout_ms until the program has read every input report
+  // injected so far; a pty joins reports that are read late, so a test that
+  // needs two reports apart sends the second after this.
+  bool WaitUntilInputTaken(int timeout_ms);
 
  private:
   friend class SimulatedHidBus;
@@ -104,6 +110,9 @@ class SimulatedHidDevice {
   std::string dev_char_link_;
   int master_fd_ = -1;
   int slave_fd_ = -1;
+  std::string slave_path_;
+  // Streams added by AddReaderStream, newest last: {master, slave}.
+  std::vector<std::pair<int, int>> extra_streams_;
   UMockdevIoctlBase* ioctl_handler_ = nullptr;
 };
 
@@ -126,6 +135,17 @@ class SimulatedHidBus {
   // Makes the node of a device plugged unopenable work, without a uevent:
   // as when udev finishes a node after "add" has been announced.
   void MakeOpenable(SimulatedHidDevice& device);
+
+  // Gives the opens of the device's node from now on a stream of their own,
+  // while those opened before keep theirs. hidraw hands every reader every
+  // input report; one pty hands each byte to one reader. InjectInputReport
+  // writes to every stream, TakeWrittenBytes takes from any.
+  void AddReaderStream(SimulatedHidDevice& device);
+
+  // Takes every permission off the node's pty: a process without
+  // CAP_DAC_OVERRIDE then fails to open it with EACCES, as a user without
+  // the udev rule's access does.
+  void DenyAccess(SimulatedHidDevice& device);
 
   // Sends "remove" child first, removes the sysfs entries and the node, and
   // hangs up the device. `device` is gone afterwards.

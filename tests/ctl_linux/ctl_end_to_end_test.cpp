@@ -1,0 +1,223 @@
+// The real brindexctl over hidapi and the kernel's hidraw interface, as
+// umockdev simulates it, with controllers that answer.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "answering_controller.h"
+#include "ctl_runner.h"
+#include "simulated_controller.h"
+
+namespace brindex::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
+
+// Report positions 2 to 20 of the example document: 300 LEDs, 10 in
+// standby, main 34 12 56, standby 30 30 00, 500 and 375 ticks, sensor byte
+// 53, photo 10 s, sensitivity 999.
+const Bytes kExample{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
+                     0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
+// 1201 LEDs, 3 in standby, main A0 B0 C0 ... 473 ticks (20 s on a long strip).
+const Bytes kOther{0xB1, 0x04, 0x03, 0x00, 0xB0, 0xA0, 0xC0, 0x00, 0x00, 0x00,
+                   0xD9, 0x01, 0x4B, 0x00, 2,    0x01, 0x00, 0x00, 0x00};
+
+const char kExampleDocument[] =
+    "{\n"
+    "  \"format\": \"brindex-settings\",\n"
+    "  \"version\": 1,\n"
+    "  \"led_count\": 300,\n"
+    "  \"standby_led_count\": 10,\n"
+    "  \"on_time_s\": 20,\n"
+    "  \"off_delay_s\": 15,\n"
+    "  \"sensor_min_signal_s\": 2.12,\n"
+    "  \"photo_min_signal_s\": 10,\n"
+    "  \"photo_sensitivity\": 999,\n"
+    "  \"main_colour\": \"#123456\",\n"
+    "  \"standby_colour\": \"#303000\"\n"
+    "}\n";
+
+Bytes Report(std::uint8_t command, const Bytes& settings = {}) {
+  Bytes report(65, 0);
+  report[1] = command;
+  std::copy(settings.begin(), settings.end(), report.begin() + 2);
+  return report;
+}
+
+class CtlEndToEndTest : public ::testing::Test {
+ protected:
+  CtlResult Run(QStringList arguments, const std::string& input = {}) { return RunBrindexctl({arguments, input}); }
+
+  std::string WriteFile(const std::string& text) {
+    const QString path = dir_.filePath(QStringLiteral("stairs.json"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return path.toStdString();
+  }
+
+  QTemporaryDir dir_;
+  SimulatedHidBus bus_;
+};
+
+TEST_F(CtlEndToEndTest, ListShowsTheControllersWithTheirAccessAndNotTheKeyboard) {
+  SimulatedHidDevice& first = bus_.PlugController("Tamvero 3.1");
+  bus_.Plug({"USB Keyboard", 0x046D, 0xC31C, ControllerReportDescriptor(false), true});
+  SimulatedHidDevice& locked = bus_.PlugUnopenableController("Tamvero 3");
+  const CtlResult result = Run({QStringLiteral("list")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::vector<std::string> lines{
+      first.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: ok",
+      locked.devnode() + "\tTamvero 3\tphoto sensor: no\taccess: denied (No such file or directory)"};
+  EXPECT_THAT(result.out, HasSubstr(lines[0] + "\n"));
+  EXPECT_THAT(result.out, HasSubstr(lines[1] + "\n"));
+  EXPECT_EQ(result.out.size(), lines[0].size() + lines[1].size() + 2) << result.out;
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(first.HasUnreadWrites());
+}
+
+TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExample);
+  CtlResult result = Run({QStringLiteral("read")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "led_count            300\n"
+            "standby_led_count    10\n"
+            "on_time_s            20\n"
+            "off_delay_s          15\n"
+            "sensor_min_signal_s  2.12\n"
+            "photo_min_signal_s   10\n"
+            "photo_sensitivity    999\n"
+            "main_colour          #123456\n"
+            "standby_colour       #303000\n");
+  result = Run({QStringLiteral("read"), QStringLiteral("--json")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, kExampleDocument);
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{Report(0x72), Report(0x72)}));
+}
+
+TEST_F(CtlEndToEndTest, ReadSkipsAShorterReportBeforeTheAnswer) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExample);
+  // 31 data bytes: one short of an answer, and full of other values.
+  controller.SendBeforeEachAnswer(Bytes(31, 0x11));
+  const CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--json")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, kExampleDocument);
+}
+
+TEST_F(CtlEndToEndTest, WritePutsTheExactReportOnTheNodeAndReadsItBack) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kOther);
+  const CtlResult result = Run({QStringLiteral("write"), QString::fromStdString(WriteFile(kExampleDocument))});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "brindexctl: settings written to " + device.devnode() + " and read back unchanged\n");
+  const Bytes expected{0x00, 0x77, 0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00, 0xF4,
+                       0x01, 0x77, 0x01, 0x35, 0x0A, 0x00, 0xE7, 0x03, 0,    0,    0,    0,    0,
+                       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{expected, Report(0x72)}));
+  EXPECT_EQ(controller.Settings(), kExample);
+}
+
+TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  const std::string document = WriteFile(kExampleDocument);
+  {
+    AnsweringController stubborn(device, kOther, AnsweringController::Mode::kKeepsItsOwn);
+    const CtlResult result = Run({QStringLiteral("write"), QString::fromStdString(document)});
+    EXPECT_EQ(result.exit_code, 74);
+    EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
+                              " did not keep the settings written:\n"
+                              "  led_count: written 300, the controller has 1201\n"
+                              "  standby_led_count: written 10, the controller has 3\n"
+                              "  on_time_s: written 20, the controller has 20 (bytes f4 01 written, d9 01 read back)\n"
+                              "  off_delay_s: written 15, the controller has 3\n"
+                              "  sensor_min_signal_s: written 2.12, the controller has 0.08\n"
+                              "  photo_min_signal_s: written 10, the controller has 1\n"
+                              "  photo_sensitivity: written 999, the controller has 0\n"
+                              "  main_colour: written #123456, the controller has #a0b0c0\n"
+                              "  standby_colour: written #303000, the controller has #000000\n");
+  }
+  {
+    AnsweringController silent(device, kOther, AnsweringController::Mode::kSilent);
+    const CtlResult result =
+        Run({QStringLiteral("write"), QStringLiteral("--timeout"), QStringLiteral("300"), QString::fromStdString(document)});
+    EXPECT_EQ(result.exit_code, 75);
+    EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
+                              " did not answer within 300 ms when the settings were read back; they were written "
+                              "but not verified\n");
+    EXPECT_EQ(silent.Writes().front(), Report(0x77, kExample));
+  }
+}
+
+TEST_F(CtlEndToEndTest, SetChangesOneSettingAndKeepsTheRest) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExample);
+  const CtlResult result = Run({QStringLiteral("set"), QStringLiteral("standby_colour=#FF8000")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  Bytes expected = kExample;
+  expected[7] = 0x80;  // green, red, blue
+  expected[8] = 0xFF;
+  expected[9] = 0x00;
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{Report(0x72), Report(0x77, expected), Report(0x72)}));
+}
+
+TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {
+  SimulatedHidDevice& first = bus_.PlugController("Tamvero 3.1");
+  SimulatedHidDevice& second = bus_.PlugController("Tamvero 3.1");
+  AnsweringController one(first, kExample);
+  AnsweringController two(second, kOther);
+  CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--device"), QString::fromStdString(second.devnode())});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("led_count            1201\n"));
+  // Restore the first one's backup to the second.
+  result = Run({QStringLiteral("read"), QStringLiteral("--json"), QStringLiteral("-d"),
+                QString::fromStdString(first.devnode())});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  result = Run({QStringLiteral("write"), QStringLiteral("--device=") + QString::fromStdString(second.devnode()),
+                QStringLiteral("-")},
+               result.out);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(two.Settings(), kExample);
+  EXPECT_EQ(one.Writes(), std::vector<Bytes>{Report(0x72)});
+}
+
+TEST_F(CtlEndToEndTest, NoControllerNoAccessAndNoAnswerEachEndAsDocumented) {
+  bus_.PlugOtherDevice();
+  CtlResult result = Run({QStringLiteral("read")});
+  EXPECT_EQ(result.exit_code, 69);
+  EXPECT_EQ(result.err, "brindexctl: no controller found\n");
+
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  {
+    AnsweringController silent(device, kExample, AnsweringController::Mode::kSilent);
+    result = Run({QStringLiteral("read"), QStringLiteral("--timeout"), QStringLiteral("300")});
+    EXPECT_EQ(result.exit_code, 75);
+    EXPECT_EQ(result.err, "brindexctl: " + device.devnode() + " did not answer within 300 ms\n");
+  }
+
+  bus_.DenyAccess(device);
+  result = RunBrindexctl({{QStringLiteral("read")}, {}, true});
+  EXPECT_EQ(result.exit_code, 77);
+  EXPECT_EQ(result.err, "brindexctl: cannot open " + device.devnode() +
+                            ": Permission denied\n"
+                            "brindexctl: Access to the controller comes from the installed udev rule "
+                            "(60-brindex.rules): unplug the controller and plug it in again.\n");
+  result = RunBrindexctl({{QStringLiteral("list")}, {}, true});
+  EXPECT_EQ(result.out, device.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: denied (Permission denied)\n");
+}
+
+}  // namespace
+}  // namespace brindex::testing

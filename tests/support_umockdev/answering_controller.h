@@ -1,0 +1,53 @@
+#pragma once
+// A simulated controller that behaves like one: it keeps the settings of
+// each write command and answers each read request with them. It serves a
+// plugged SimulatedHidDevice on a thread of its own, so that a program under
+// test, in this process or a child, can talk to it while the test waits.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "simulated_controller.h"
+
+namespace brindex::testing {
+
+class AnsweringController {
+ public:
+  enum class Mode {
+    kStores,       // keeps what is written
+    kKeepsItsOwn,  // answers, but ignores write commands
+    kSilent,       // answers nothing
+  };
+
+  // `settings`: report positions 2 to 20 (19 bytes) that it holds at first.
+  AnsweringController(SimulatedHidDevice& device, std::vector<std::uint8_t> settings, Mode mode = Mode::kStores);
+  // Stops serving; call before the device is unplugged.
+  ~AnsweringController();
+  AnsweringController(const AnsweringController&) = delete;
+  AnsweringController& operator=(const AnsweringController&) = delete;
+
+  // A report sent, and read by the program, before each answer.
+  void SendBeforeEachAnswer(std::vector<std::uint8_t> report);
+
+  // Every 65-byte report written to the device so far, whole.
+  std::vector<std::vector<std::uint8_t>> Writes() const;
+  std::vector<std::uint8_t> Settings() const;
+
+ private:
+  void Serve();
+  void Handle(const std::vector<std::uint8_t>& report);
+
+  SimulatedHidDevice& device_;
+  const Mode mode_;
+  mutable std::mutex mutex_;
+  std::vector<std::uint8_t> settings_;
+  std::vector<std::uint8_t> before_answer_;
+  std::vector<std::vector<std::uint8_t>> writes_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace brindex::testing
