@@ -34,4 +34,13 @@ check "Architecture is the build machine's" test "$(field Architecture)" = "$(dp
 # Nothing in our configuration names a dependency: these come from shlibdeps.
 check "Depends has libc6 with a version ($depends)" grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' <<<"$depends"
 check "Depends has the Qt Widgets library ($depends)" grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends"
+# lintian's copyright checks find nothing; its other tags are printed.
+if command -v lintian >/dev/null; then
+  lintian_out=$(lintian --no-cfg --display-level '>=pedantic' --display-experimental "$deb" 2>&1 || true)
+  [[ -n $lintian_out ]] && echo "$lintian_out"
+  copyright_tags=$(grep -Ei '^[EWIPX]: brindex[^:]*: [^ ]*(copyright|dep5|licen[cs]e)' <<<"$lintian_out" || true)
+  check "lintian finds no copyright problem${copyright_tags:+: $copyright_tags}" test -z "$copyright_tags"
+else
+  echo "note: lintian is not installed; its copyright checks did not run"
+fi
 [[ $failures -eq 0 ]]
