@@ -23,6 +23,8 @@ stage() { stage_name=$1; stage_start=$(date +%s); echo "== windows: $1"; }
 stage_done() { echo "== windows: $stage_name took $(( $(date +%s) - stage_start )) s"; }
 
 stage "Debian packages"
+# Those of the Linux build too: the harness of the HID-bus test is a Linux program.
+scripts/install-deps.sh --test
 brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzip googletest \
   xvfb xauth x11-utils imagemagick fonts-dejavu-core patch
 stage_done

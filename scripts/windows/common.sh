@@ -77,18 +77,19 @@ brindex_wine_stop() {
 # setting, so nothing ships with it).
 brindex_wine_start_program() {
   QT_QPA_PLATFORM=windows:fontengine=freetype "$brindex_windows_dir/wine-run.sh" "$1" >/dev/null 2>&1 &
-  local program=$! waited=0
+  local program=$! deadline=$((SECONDS + 300))
   until xwininfo -name "Brindex v3.1" >/dev/null 2>&1; do
     if ! kill -0 "$program" 2>/dev/null; then
       echo "FAIL: $1 ended before its window appeared" >&2
       return 1
     fi
     # Only keeps a program that never shows its window from hanging the run.
-    if (( waited++ > 1200 )); then
+    if (( SECONDS > deadline )); then
       echo "FAIL: no window \"Brindex v3.1\" from $1" >&2
+      xwininfo -root -tree >&2 || true
       return 1
     fi
-    sleep 0.1
+    sleep 0.5
   done
   echo "window \"Brindex v3.1\" shown by $1"
 }
