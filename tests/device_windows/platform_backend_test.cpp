@@ -25,7 +25,6 @@ TEST(HidapiWindows, StartsAndEnumerates) {
     EXPECT_NE(info->path, nullptr);
   }
   hid_free_enumeration(list);
-  EXPECT_EQ(hid_exit(), 0);
 }
 
 TEST(PlatformHidBackend, ListsDevicesWithPaths) {

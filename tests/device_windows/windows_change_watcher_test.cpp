@@ -11,6 +11,8 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "device/backend/windows_change_watcher.h"
@@ -55,6 +57,8 @@ struct NoticeCase {
   const GUID* interface_class;  // null: no broadcast structure
   int rescans;
 };
+
+void PrintTo(const NoticeCase& notice, std::ostream* out) { *out << notice.name; }
 
 class WindowsChangeWatcherTest : public ::testing::TestWithParam<NoticeCase> {};
 
