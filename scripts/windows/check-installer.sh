@@ -33,6 +33,7 @@ grep -q 'Uninstall\\\\Brindex\]' "$WINEPREFIX/user.reg" || fail "no uninstaller 
 grep -q '"QuietUninstallString"=.*uninstall.exe' "$WINEPREFIX/user.reg" || fail "no quiet uninstall command registered"
 echo "installed into ${install_dir#"$WINEPREFIX/"}: $(echo "$installed" | wc -l) files, shortcut and uninstaller registered"
 
+brindex_wine_warm_up
 brindex_wine_start_program "$install_dir/brindex.exe"
 wineserver -k
 wineserver -w

@@ -62,6 +62,25 @@ brindex_wine_fresh_prefix() {
   WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot --init >/dev/null 2>&1
   wineserver -w
   if [[ ${2:-} == persistent ]]; then wineserver -p; fi
+  brindex_wine_warm_up "${2:-}"
+}
+
+# Starts the prefix's services with a first program. Now and then a first
+# start after a fresh boot of the prefix stalls for good; then the session is
+# ended and started again (said so, at most twice).
+brindex_wine_warm_up() {
+  local try
+  for try in 1 2 3; do
+    if timeout 120 "$brindex_windows_dir/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1; then
+      return 0
+    fi
+    echo "== windows: wine's first start in $WINEPREFIX stalled (try $try); restarting its wineserver" >&2
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    if [[ ${1:-} == persistent ]]; then wineserver -p; fi
+  done
+  echo "wine does not start in $WINEPREFIX" >&2
+  return 1
 }
 
 brindex_wine_stop() {
