@@ -7,7 +7,7 @@
 # Then it starts the program on a virtual X display (saving
 # docs/screenshot-windows.png) and installs, starts and uninstalls the
 # installer silently in a prefix of its own.
-# Its last line counts the tests: "windows: N passed, N failed".
+# Its last line counts the tests: "windows: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -66,8 +66,11 @@ trap 'brindex_wine_stop' EXIT
 stage "tests under wine"
 brindex_wine_fresh_prefix "$build/wineprefix" persistent
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300) | tee "$build/ctest.log"
-sed -n 's/^\([0-9]*\)% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\3 \2/p' "$build/ctest.log" |
-  { read -r total failed; echo "ctest $((total - failed)) $failed"; } >>"$counts"
+# ctest counts a skipped test among the passed ones and lists it under "did
+# not run"; it counts here as skipped.
+total=$(sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$build/ctest.log")
+not_run=$(sed -n '/^The following tests did not run:/,$p' "$build/ctest.log" | grep -c ' (Skipped)$' || true)
+echo "ctest $((total - not_run)) 0 $not_run" >>"$counts"
 brindex_wine_stop
 stage_done
 
@@ -84,7 +87,7 @@ WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 
 wineserver -w
 QT_QPA_PLATFORM=offscreen umockdev-wrapper "$build/host/tests/wine_linux/wine_hid_harness_test" -- \
   scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee "$build/wine-hid.log"
-echo "check 1 0" >>"$counts"
+echo "check 1 0 0" >>"$counts"
 brindex_wine_stop
 stage_done
 
@@ -97,13 +100,14 @@ unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
   "$dist/brindex-3.1-win64/brindex.exe" "$root/docs/screenshot-windows.png"
-echo "check 1 0" >>"$counts"
+echo "check 1 0 0" >>"$counts"
 stage_done
 
 stage "the installer under wine"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
   "$dist/brindex-3.1-setup.exe" "$dist/brindex-3.1-win64"
-echo "check 1 0" >>"$counts"
+echo "check 1 0 0" >>"$counts"
 stage_done
 
-awk '{ passed += $2; failed += $3 } END { printf "windows: %d passed, %d failed\n", passed, failed }' "$counts"
+awk '{ passed += $2; failed += $3; skipped += $4 }
+  END { printf "windows: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' "$counts"
