@@ -29,8 +29,8 @@ ColorValue FullBrightColor(ColorValue value) {
   const std::uint32_t largest = std::max({red, green, blue});
   if (largest == 0) return 0;  // black has no brighter form
 
-  // The factor is rounded to double on purpose: the swatches have always shown
-  // it so, and a factor rounded down makes the largest component 254.
+  // The factor is rounded to double on purpose: the display rule is defined
+  // on that factor, and where it rounds down the largest component shows 254.
   const double factor = 255.0 / static_cast<double>(largest);
   // 1 <= factor <= 255, so the shift is 45..52 and c x significand < 2^61:
   // the product is exact and the shift truncates it.

@@ -12,7 +12,8 @@ constexpr std::int64_t kTicksPerSecond = 25;
 // The controller's 16-bit rule: low byte of (v rem 256), then low byte of
 // (v div 256), both truncated toward zero. For 0..65535 this is plain
 // little-endian; a negative value not a multiple of 256 gets a high byte one
-// above its two's complement, which is what the controller has always been sent.
+// above its two's complement, as both parts are truncated toward zero before
+// their low bytes are taken.
 void PutSixteenBit(ReportBytes& report, std::size_t position, std::int64_t value) {
   report[position] = static_cast<std::uint8_t>(value % 256);
   report[position + 1] = static_cast<std::uint8_t>(value / 256);
