@@ -37,7 +37,11 @@ void DeviceLink::HidControllerArrival(HidDevice& /*HidDev*/) {
 void DeviceLink::RunPass() {
   pass_open_error_.clear();
   HidController_.Enumerate();
-  view_.OpenFailed(ActiveDevice_ != nullptr ? std::string() : pass_open_error_);
+  // A pass that bound a controller leaves nothing to try again: the
+  // removal of the bound one then leaves the window unbound until the next
+  // arrival, whatever else is listed.
+  if (ActiveDevice_ != nullptr) pass_open_error_.clear();
+  view_.OpenFailed(pass_open_error_);
 }
 
 bool DeviceLink::HidControllerEnumerate(HidDevice& HidDev, int Idx) {

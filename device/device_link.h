@@ -57,8 +57,8 @@ class DeviceLink {
   void RunPass();
 
   HidDevice* ActiveDevice_ = nullptr;
-  // The system's reason why the last pass could not open a controller;
-  // empty when it met none that failed.
+  // The system's reason why the last pass, which bound nothing, could not
+  // open a controller; empty when it bound one or met none that failed.
   std::string pass_open_error_;
 };
 

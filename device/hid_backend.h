@@ -25,6 +25,10 @@ inline constexpr char kUnknownOpenError[] = "The device cannot be opened";
 struct HidDeviceEntry {
   std::string path;        // opens the device; names it while it stays plugged in
   std::u16string product;  // USB product string; empty when it cannot be read
+  // Tells two plugs at one path apart: a node freed by one device can be
+  // given to the next at once. Empty where the platform gives none; the
+  // path alone then names the device.
+  std::string identity;
 };
 
 // One open handle on a HID device interface.
@@ -60,6 +64,10 @@ class HidBackend {
   // Opens a device for reading and writing; on failure returns null and
   // puts the system's error text into `error`.
   virtual std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) = 0;
+
+  // The identity (as listed) of the device at `path` now; empty when none
+  // is known.
+  virtual std::string IdentityAt(const std::string& /*path*/) { return {}; }
 
   // Starts delivering device-change notices to `on_change`, on the thread
   // that runs the event loop. Called once, before the first listing.

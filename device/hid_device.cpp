@@ -6,20 +6,17 @@
 
 namespace brindex {
 
-HidDevice::HidDevice(HidBackend& backend, const HidDeviceEntry& entry)
-    : backend_(backend), path_(entry.path), product_(entry.product.substr(0, kMaxProductUnits)) {}
+HidDevice::HidDevice(const HidDeviceEntry& entry, int sleep_time_ms)
+    : path_(entry.path),
+      product_(entry.product.substr(0, kMaxProductUnits)),
+      identity_(entry.identity),
+      sleep_time_ms_(sleep_time_ms) {}
 
 HidDevice::~HidDevice() = default;
 
 bool HidDevice::Write(const std::uint8_t* data, std::size_t length, std::size_t& written) {
   written = 0;
-  // A lost object's path may already name another device.
-  if (removed_ || lost_ || data == nullptr) return false;
-  if (!write_handle_) {
-    std::string error;
-    write_handle_ = backend_.Open(path_, error);
-    if (!write_handle_) return false;
-  }
+  if (removed_ || lost_ || !write_handle_ || data == nullptr) return false;
   const int result = write_handle_->Write(data, length);
   if (result < 0) return false;
   written = static_cast<std::size_t>(result);
@@ -32,9 +29,12 @@ void HidDevice::MarkRemoved() {
   if (reading_) reading_->RequestStop();
 }
 
-void HidDevice::MarkCheckedOut(std::unique_ptr<HidReadThread> reading) {
+void HidDevice::MarkCheckedOut(std::unique_ptr<HidConnection> write_handle, std::unique_ptr<HidReadThread> reading) {
   checked_out_ = true;
+  write_handle_ = std::move(write_handle);
   reading_ = std::move(reading);
 }
+
+void HidDevice::ReleaseEndedReading() { reading_.reset(); }
 
 }  // namespace brindex

@@ -16,7 +16,8 @@ class HidDevice {
  public:
   static constexpr int kDefaultSleepTimeMs = 100;
 
-  HidDevice(HidBackend& backend, const HidDeviceEntry& entry);
+  // `sleep_time_ms` is the read slice of its reading thread, once lent.
+  HidDevice(const HidDeviceEntry& entry, int sleep_time_ms);
   // Stops the reading thread, if any, and closes every handle.
   ~HidDevice();
 
@@ -24,16 +25,19 @@ class HidDevice {
   HidDevice& operator=(const HidDevice&) = delete;
 
   const std::string& Path() const { return path_; }
+  // Which plug at the path this object stands for; see HidDeviceEntry.
+  const std::string& Identity() const { return identity_; }
   // The USB product string as listed when the device arrived; kept after
   // its removal, empty when it could not be read.
   const std::u16string& ProductString() const { return product_; }
   bool IsPluggedIn() const { return !removed_; }
   bool IsCheckedOut() const { return checked_out_; }
 
-  // Writes one output report (byte 0 the report ID) through the device's
-  // own handle, opened on the first write, and returns when the write has
-  // completed. Fails once the device has been removed or its reading has
-  // found it gone. UI thread only.
+  // Writes one output report (byte 0 the report ID) through the handle
+  // opened at check-out, and returns when the write has completed. Fails
+  // when the object is not checked out, once the device has been removed, or
+  // once its reading has found it gone. Nothing is opened by path here: the
+  // path may already name another device. UI thread only.
   bool Write(const std::uint8_t* data, std::size_t length, std::size_t& written);
 
  private:
@@ -42,20 +46,22 @@ class HidDevice {
   // Closes the write handle and ends the reading; every later read or write
   // on this object fails.
   void MarkRemoved();
-  void MarkCheckedOut(std::unique_ptr<HidReadThread> reading);
+  void MarkCheckedOut(std::unique_ptr<HidConnection> write_handle, std::unique_ptr<HidReadThread> reading);
+  // Joins the reading thread, which has ended, and frees it.
+  void ReleaseEndedReading();
   // Set from the reading thread's lost event: the handle died, so the next
   // scan treats the object as gone even if its path is listed again.
   void MarkLost() { lost_ = true; }
   bool IsLost() const { return lost_; }
 
-  HidBackend& backend_;
   std::string path_;
   std::u16string product_;
+  std::string identity_;
   bool removed_ = false;
   bool checked_out_ = false;
   bool lost_ = false;
   // The reading thread's read slice and its pause after a failed read.
-  int sleep_time_ms_ = kDefaultSleepTimeMs;
+  int sleep_time_ms_;
   std::unique_ptr<HidConnection> write_handle_;
   std::unique_ptr<HidReadThread> reading_;
 };

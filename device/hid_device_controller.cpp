@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -30,6 +31,7 @@ struct HidDeviceController::Impl {
   // Declared after the backend: objects and their reading threads end first.
   std::vector<std::unique_ptr<HidDevice>> devices;
   std::string open_error;
+  int sleep_time_ms = HidDevice::kDefaultSleepTimeMs;
   bool scanning = false;
   QTimer follow_up;
 };
@@ -54,7 +56,8 @@ HidDeviceController::~HidDeviceController() {
 }
 
 void HidDeviceController::SetDevThreadSleepTime(int milliseconds) {
-  for (auto& device : impl_->devices) device->sleep_time_ms_ = std::max(1, milliseconds);
+  impl_->sleep_time_ms = std::max(1, milliseconds);
+  for (auto& device : impl_->devices) device->sleep_time_ms_ = impl_->sleep_time_ms;
 }
 
 void HidDeviceController::SetFollowUpScanDelay(int milliseconds) {
@@ -80,14 +83,22 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   HidDevice& device = *impl_->devices[static_cast<std::size_t>(Idx)];
   if (device.checked_out_ || device.removed_) return false;
 
+  // Both handles are opened now and kept for this object alone: a write
+  // later never opens by path, which by then may name another device.
+  HidBackend& backend = *impl_->backend;
   std::string error;
-  auto connection = impl_->backend->Open(device.path_, error);
-  if (!connection) {
+  auto reading = backend.Open(device.path_, error);
+  auto writing = reading ? backend.Open(device.path_, error) : nullptr;
+  if (!writing) {
     impl_->open_error = error.empty() ? kUnknownOpenError : error;
     return false;
   }
-  device.MarkCheckedOut(std::make_unique<HidReadThread>(std::move(connection), device.sleep_time_ms_, *this,
-                                                        impl_->EventsFor(device)));
+  // Opened after the listing: the handles are on the listed device only if
+  // the path still names the same plug. Otherwise the notice of the change
+  // brings a scan that reports the removal and the arrival.
+  if (!device.identity_.empty() && backend.IdentityAt(device.path_) != device.identity_) return false;
+  device.MarkCheckedOut(std::move(writing), std::make_unique<HidReadThread>(std::move(reading), device.sleep_time_ms_,
+                                                                            *this, impl_->EventsFor(device)));
   place = &device;
   return true;
 }
@@ -110,13 +121,16 @@ void HidDeviceController::Scan() {
   } const flag{impl_->scanning};
 
   const std::vector<HidDeviceEntry> entries = impl_->backend->ListDevices();
-  std::unordered_set<std::string_view> present;
+  // Path to identity: a path listed under another identity than its
+  // object's names a new plug, and the object's device is gone.
+  std::unordered_map<std::string_view, std::string_view> present;
   present.reserve(entries.size());
-  for (const auto& entry : entries) present.insert(entry.path);
+  for (const auto& entry : entries) present.emplace(entry.path, entry.identity);
 
   for (std::size_t index = devices.size(); index-- > 0;) {
     HidDevice& device = *devices[index];
-    if (!device.removed_ && !device.lost_ && present.count(device.path_) != 0) continue;
+    const auto listed = present.find(device.path_);
+    if (!device.removed_ && !device.lost_ && listed != present.end() && listed->second == device.identity_) continue;
     device.MarkRemoved();
     if (OnRemoval) OnRemoval(device);
   }
@@ -130,7 +144,7 @@ void HidDeviceController::Scan() {
   }
   for (const auto& entry : entries) {
     if (!kept.insert(entry.path).second) continue;
-    devices.push_back(std::make_unique<HidDevice>(*impl_->backend, entry));
+    devices.push_back(std::make_unique<HidDevice>(entry, impl_->sleep_time_ms));
     if (OnArrival) OnArrival(*devices.back());
   }
 }
@@ -170,6 +184,7 @@ HidReadEvents HidDeviceController::Impl::EventsFor(HidDevice& device) {
     device.MarkLost();
     self.HandleChangeNotice();
   };
+  events.on_ended = [&device] { device.ReleaseEndedReading(); };
   return events;
 }
 

@@ -42,8 +42,8 @@ class HidDeviceController : public QObject {
 
   // How long a reading thread waits for a read before it looks whether it
   // is to stop, and how long it pauses after a read that failed.
-  // Applies to the device objects listed now, for reading that starts
-  // later; objects that later scans make keep the default of 100 ms.
+  // Applies to reading that starts later, on the objects listed now and on
+  // those that later scans make (100 ms until set).
   void SetDevThreadSleepTime(int milliseconds);
 
   // How long after a device-change notice the follow-up scan runs; several
@@ -54,11 +54,13 @@ class HidDeviceController : public QObject {
   // OnEnumerate until it returns false. Returns the count offered.
   int Enumerate();
 
-  // Sets `place` to none, then checks out the device at `Idx` into it and
-  // starts its reading. Fails (place stays none) when the index is out of
-  // the list, the object is checked out already or marked removed, or the
-  // device cannot be opened for reading and writing; OpenError() then holds
-  // the system's reason (it is empty after every other outcome).
+  // Sets `place` to none, then checks out the device at `Idx` into it: opens
+  // its reading and its writing handle and starts its reading. Fails (place
+  // stays none) when the index is out of the list, the object is checked
+  // out already or marked removed, the device cannot be opened for reading
+  // and writing (OpenError() then holds the system's reason; it is empty
+  // after every other outcome), or its path has meanwhile been given to
+  // another plug.
   bool CheckOutByIndex(HidDevice*& place, int Idx);
   const std::string& OpenError() const;
 

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "device/input_report.h"
+
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 namespace brindex {
 
@@ -25,6 +28,7 @@ struct HidReadThread::Shared {
   std::mutex mutex;
   std::condition_variable wake;
   bool stop = false;
+  bool owner_gone = false;  // the HidReadThread object has been destroyed
   std::uint64_t handed = 0;   // hand-offs queued so far
   std::uint64_t handled = 0;  // hand-offs the UI thread has finished
   HidReadEvents events;
@@ -35,10 +39,20 @@ HidReadThread::HidReadThread(std::unique_ptr<HidConnection> connection, int slic
     : shared_(std::make_shared<Shared>()), ui_context_(ui_context) {
   shared_->events = std::move(events);
   thread_ = std::thread(&HidReadThread::Run, this, std::move(connection), slice_ms);
+#if defined(__linux__)
+  // Named here rather than by the thread itself, so that whoever looks at
+  // the process's threads after this constructor sees the name.
+  pthread_setname_np(thread_.native_handle(), kThreadName);
+#endif
 }
 
 HidReadThread::~HidReadThread() {
-  RequestStop();
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stop = true;
+    shared_->owner_gone = true;
+  }
+  shared_->wake.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -62,25 +76,25 @@ bool HidReadThread::HandOff(std::function<void()> call) {
   QMetaObject::invokeMethod(
       &ui_context_,
       [shared = shared_, call = std::move(call), ticket] {
+        // Runs also when `call` throws, so the reading thread never waits
+        // for a hand-off that has ended.
+        struct MarkHandled {
+          Shared& shared;
+          std::uint64_t ticket;
+          ~MarkHandled() {
+            {
+              const std::lock_guard lock(shared.mutex);
+              shared.handled = std::max(shared.handled, ticket);
+            }
+            shared.wake.notify_all();
+          }
+        } const mark{*shared, ticket};
         bool stopped = false;
         {
           const std::lock_guard lock(shared->mutex);
           stopped = shared->stop;
         }
-        if (!stopped) {
-          try {
-            call();
-          } catch (const std::exception& error) {
-            qWarning("A device data handler failed: %s", error.what());
-          } catch (...) {
-            qWarning("A device data handler failed");
-          }
-        }
-        {
-          const std::lock_guard lock(shared->mutex);
-          shared->handled = std::max(shared->handled, ticket);
-        }
-        shared->wake.notify_all();
+        if (!stopped) call();
       },
       Qt::QueuedConnection);
 
@@ -138,6 +152,18 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
   }
   // The handle is closed here, on the thread that used it.
   connection.reset();
+  // Whoever holds this object joins the thread now rather than at shut-down,
+  // so a stack and its mappings do not stay behind for every unplug.
+  QMetaObject::invokeMethod(
+      &ui_context_,
+      [shared = shared_] {
+        {
+          const std::lock_guard lock(shared->mutex);
+          if (shared->owner_gone) return;
+        }
+        if (shared->events.on_ended) shared->events.on_ended();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace brindex

@@ -23,12 +23,17 @@ struct HidReadEvents {
   // The handle keeps failing: the device behind it is most likely gone,
   // even if a new device has taken its path since.
   std::function<void()> on_lost;
+  // The thread has ended and closed its handle: it can be joined at once.
+  // Not called once the HidReadThread object is gone.
+  std::function<void()> on_ended;
 };
 
 class HidReadThread {
  public:
   // A handle that fails this many reads in a row counts as lost.
   static constexpr int kFailuresUntilLost = 2;
+  // The name the system shows for a reading thread, where it keeps one.
+  static constexpr const char* kThreadName = "brindex-read";
 
   // Starts reading at once. `ui_context` is the object on whose thread the
   // events run; it must outlive this object.
@@ -49,7 +54,8 @@ class HidReadThread {
 
   void Run(std::unique_ptr<HidConnection> connection, int slice_ms);
   // Queues `call` on the UI thread and waits until it has run; false when
-  // the thread is to stop instead.
+  // the thread is to stop instead. An error that escapes `call` goes on to
+  // the event loop's error handling, as from any other event handler.
   bool HandOff(std::function<void()> call);
   bool PauseUnlessStopped(int milliseconds);
 

@@ -156,8 +156,11 @@ std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
   return out;
 }
 
-HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor)
-    : watcher_(std::move(watcher)), read_descriptor_(std::move(read_descriptor)) {
+HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor,
+                             DeviceIdentityReader read_identity)
+    : watcher_(std::move(watcher)),
+      read_descriptor_(std::move(read_descriptor)),
+      read_identity_(std::move(read_identity)) {
   hid_init();
 }
 
@@ -171,10 +174,19 @@ std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
     // hidapi lists an interface once per top-level collection; the layer
     // wants one object per interface.
     if (!seen.insert(info->path).second) continue;
-    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits)});
+    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
   }
   hid_free_enumeration(list);
+  // Read after the listing: for the product string above to belong to
+  // another plug than this identity, a device would have to go and the next
+  // take its node within this one scan, where a USB device alone needs some
+  // 100 ms after plugging before it is set up.
+  for (auto& entry : entries) entry.identity = IdentityAt(entry.path);
   return entries;
+}
+
+std::string HidapiBackend::IdentityAt(const std::string& path) {
+  return read_identity_ ? read_identity_(path) : std::string();
 }
 
 std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std::string& error) {

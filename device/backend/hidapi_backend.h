@@ -18,17 +18,24 @@ namespace brindex {
 // cannot be read.
 using ReportDescriptorReader = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& path)>;
 
+// Which plug the device at a hidapi path stands for (see HidDeviceEntry),
+// or empty.
+using DeviceIdentityReader = std::function<std::string(const std::string& path)>;
+
 class HidapiBackend : public HidBackend {
  public:
-  HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor);
+  HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor,
+                DeviceIdentityReader read_identity = nullptr);
 
   std::vector<HidDeviceEntry> ListDevices() override;
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override;
+  std::string IdentityAt(const std::string& path) override;
   void WatchChanges(std::function<void()> on_change) override;
 
  private:
   std::unique_ptr<DeviceChangeWatcher> watcher_;
   ReportDescriptorReader read_descriptor_;
+  DeviceIdentityReader read_identity_;
 };
 
 // hidapi's wide product string as UTF-16, cut to at most `max_units` code

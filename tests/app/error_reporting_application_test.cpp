@@ -111,6 +111,32 @@ class ErrorReportingApplicationTest : public QObject {
     QCOMPARE(arrived.last(), QStringLiteral("Keyboard"));
     QCOMPARE(messages.size(), 1);
   }
+
+  // An error in the handler of a received report reaches the same message,
+  // and the reading goes on with the next report.
+  void DataHandlerErrorIsShownAndReadingGoesOn() {
+    QStringList messages;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    auto bus = std::make_shared<FakeHidBus>();
+    bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+    HidDeviceController controller(bus->MakeBackend());
+    QVERIFY(RunEventsUntil([&] { return controller.DeviceCount() == 1; }));
+    HidDevice* lent = nullptr;
+    QVERIFY(controller.CheckOutByIndex(lent, 0));
+    QList<int> received;
+    controller.OnDeviceData = [&received](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t) {
+      received << data[0];
+      if (received.size() == 1) throw std::runtime_error("The answer cannot be shown");
+    };
+    bus->QueueInput("/dev/hidraw0", {1});
+    bus->QueueInput("/dev/hidraw0", {2});
+    QVERIFY(RunEventsUntil([&] { return received.size() == 2; }));
+    QCOMPARE(received, (QList<int>{1, 2}));
+    QCOMPARE(messages, QStringList{QStringLiteral("The answer cannot be shown")});
+  }
 };
 
 }  // namespace brindex::testing

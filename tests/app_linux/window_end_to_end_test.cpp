@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "colour_swatch.h"
@@ -90,6 +91,42 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   EXPECT_EQ(window_->ActiveDevice(), nullptr);
   EXPECT_FALSE(window_->PhotoLevel->isEnabled());
   EXPECT_FALSE(window_->PhotoLabel->isEnabled());
+}
+
+// A boot keyboard: modifier byte, reserved byte and six key codes.
+testing::SimulatedDeviceTraits Keyboard() {
+  testing::SimulatedDeviceTraits traits;
+  traits.product = "USB Keyboard";
+  traits.vendor_id = 0x413C;
+  traits.product_id = 0x2107;
+  traits.report_descriptor = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15,
+                              0x00, 0x25, 0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08,
+                              0x81, 0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19,
+                              0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
+  return traits;
+}
+
+// The controller goes and a keyboard gets its node while the window has not
+// yet handled the change (as when the program is held up): Read reaches
+// nothing, and the window unbinds once it sees the change.
+TEST_F(WindowEndToEndTest, ReadAfterTheControllersNodeWentToAKeyboardReachesNothing) {
+  testing::SimulatedHidDevice& controller = bus_.PlugController("Tamvero 3.1");
+  Start();
+  window_->show();
+  ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
+  const std::string node = controller.devnode();
+
+  bus_.Unplug(controller);
+  testing::SimulatedHidDevice& keyboard = bus_.Plug(Keyboard());
+  ASSERT_EQ(keyboard.devnode(), node);
+  window_->Read_btn->click();  // the write returns once its bytes are in the node
+  EXPECT_FALSE(keyboard.HasUnreadWrites());
+
+  ASSERT_TRUE(RunEventsUntil([&] { return !Lamp(); }));
+  window_->Read_btn->click();
+  window_->Write_btn->click();
+  EXPECT_FALSE(keyboard.HasUnreadWrites());
+  EXPECT_EQ(window_->ActiveDevice(), nullptr);
 }
 
 TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysWhy) {

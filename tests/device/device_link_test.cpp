@@ -178,6 +178,39 @@ TEST_F(LinkTest, ReplugBindsANewObjectAndRepeatedRemovalsOfTheOldOneChangeNothin
   EXPECT_THAT(calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off", "lamp on", "photo on"));
 }
 
+// The bound controller goes and a keyboard is given its node before any scan
+// has seen it: a command must not reach the keyboard, and the scan that
+// follows unbinds.
+TEST_F(LinkTest, ADeviceGivenTheBoundNodeGetsNothingAndTheScanUnbinds) {
+  bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+  Begin();
+  HidDevice* bound = link->ActiveDevice();
+  ASSERT_NE(bound, nullptr);
+  ReportBytes request{};
+  BuildReadRequest(request);
+
+  bus->Unplug("/dev/hidraw0");
+  bus->Plug("/dev/hidraw0", u"Keyboard");
+  link->SendData(request);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+
+  bus->NotifyChange();
+  EXPECT_EQ(BoundPath(), "none");
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off"));
+  link->SendData(request);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+
+  // A controller given the node next is bound to a new object and reached.
+  bus->Unplug("/dev/hidraw0");
+  bus->Plug("/dev/hidraw0", u"Tamvero 3");
+  bus->NotifyChange();
+  ASSERT_NE(link->ActiveDevice(), nullptr);
+  EXPECT_NE(link->ActiveDevice(), bound);
+  link->SendData(request);
+  EXPECT_EQ(bus->Writes("/dev/hidraw0").size(), 1u);
+}
+
 TEST_F(LinkTest, SendDataWritesAll65BytesToTheBoundDeviceOnly) {
   ReportBytes report{};
   for (std::size_t i = 0; i < report.size(); ++i) report[i] = static_cast<std::uint8_t>(i);
@@ -251,6 +284,62 @@ TEST_F(LinkTest, AnUnopenableControllerIsNotBoundAndThePassGoesOn) {
   EXPECT_EQ(BoundPath(), "/open");
   EXPECT_EQ(view.access_problem, "");
   EXPECT_FALSE(view.photo);
+}
+
+// Whether an unopenable controller was met on the way to the bound one
+// makes no difference: its removal leaves the window unbound until the next
+// arrival.
+TEST_F(LinkTest, RemovalStartsNoPassWhateverElseIsListed) {
+  for (const bool locked_listed : {false, true}) {
+    SCOPED_TRACE(locked_listed ? "an unopenable controller listed first" : "no unopenable controller");
+    bus = std::make_shared<FakeHidBus>();
+    view = RecordingView{};
+    if (locked_listed) {
+      bus->Plug("/locked", u"Tamvero 3.1");
+      bus->SetOpenError("/locked", "Permission denied");
+    }
+    bus->Plug("/one", u"Tamvero 3.1");
+    bus->Plug("/two", u"Tamvero 3");
+    Begin();
+    ASSERT_EQ(BoundPath(), "/one");
+
+    bus->Unplug("/one");
+    NoticeAndSettle();
+    EXPECT_EQ(BoundPath(), "none");
+    EXPECT_FALSE(view.lamp);
+
+    bus->Plug("/mouse", u"Mouse");
+    bus->NotifyChange();
+    EXPECT_EQ(BoundPath(), "/two");
+    link.reset();
+    controller.reset();
+  }
+}
+
+// A single failed read leaves the binding as it is; a second in a row takes
+// the device for gone and unbinds it.
+TEST_F(LinkTest, OneReadErrorKeepsTheBindingTwoInARowEndIt) {
+  bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+  Begin();
+  HidDevice* bound = link->ActiveDevice();
+  ASSERT_NE(bound, nullptr);
+
+  bus->QueueReadError("/dev/hidraw0", 5);
+  bus->QueueInput("/dev/hidraw0", SampleAnswer());
+  ASSERT_TRUE(RunEventsUntil([&] { return !view.shown.empty(); }));
+  EXPECT_TRUE(view.error_caption);
+  EXPECT_EQ(link->ActiveDevice(), bound);
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on"));
+
+  bus->QueueReadError("/dev/hidraw0", 5);
+  bus->QueueReadError("/dev/hidraw0", 5);
+  ASSERT_TRUE(RunEventsUntil([&] { return view.calls.size() >= 4; }));
+  EXPECT_FALSE(bound->IsPluggedIn());
+  // The device is still listed, so the same scan makes a new object for it
+  // and binds that.
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off", "lamp on", "photo on"));
+  ASSERT_NE(link->ActiveDevice(), nullptr);
+  EXPECT_NE(link->ActiveDevice(), bound);
 }
 
 TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {

@@ -123,6 +123,41 @@ TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend
   EXPECT_EQ(controller->OpenError(), "");
 }
 
+// A node freed by one device can be given to the next before a scan runs:
+// the path is listed throughout, under another identity.
+TEST_F(ControllerTest, APathListedUnderANewIdentityIsARemovalAndAnArrival) {
+  bus->Plug("/a", u"Tamvero 3.1");
+  bus->Plug("/b", u"Mouse");
+  Start();
+  HidDevice* lent = CheckOut(0);
+  ASSERT_NE(lent, nullptr);
+  HidDevice* mouse = &controller->DeviceAt(1);
+  log.clear();
+
+  bus->Unplug("/a");
+  bus->Plug("/a", u"Keyboard");
+  bus->NotifyChange();
+  EXPECT_THAT(log, ElementsAre("-/a", "+/a"));
+  EXPECT_FALSE(lent->IsPluggedIn());
+  ASSERT_EQ(controller->DeviceCount(), 3);
+  EXPECT_EQ(&controller->DeviceAt(1), mouse);
+  EXPECT_EQ(controller->DeviceAt(2).ProductString(), u"Keyboard");
+  EXPECT_NE(controller->DeviceAt(2).Identity(), lent->Identity());
+}
+
+TEST_F(ControllerTest, CheckOutRefusesAPathGivenToAnotherPlugSinceTheListing) {
+  bus->Plug("/a", u"Tamvero 3.1");
+  Start();
+  bus->Unplug("/a");
+  bus->Plug("/a", u"Keyboard");
+  HidDevice* place = nullptr;
+  EXPECT_FALSE(controller->CheckOutByIndex(place, 0));
+  EXPECT_EQ(place, nullptr);
+  EXPECT_EQ(controller->OpenError(), "") << "nothing for the user to fix: the next scan sorts it out";
+  EXPECT_EQ(bus->OpenHandles("/a"), 0);
+  EXPECT_FALSE(controller->DeviceAt(0).IsCheckedOut());
+}
+
 TEST_F(ControllerTest, CheckOutRefusesARemovedObject) {
   bus->Plug("/a", u"Tamvero 3");
   Start();
@@ -187,9 +222,10 @@ TEST_F(ControllerTest, ShutDownReportsNothingAndClosesEveryHandle) {
   Start();
   HidDevice* lent = CheckOut(0);
   ASSERT_NE(lent, nullptr);
+  EXPECT_EQ(bus->OpenHandles("/a"), 2);  // the reading handle and the write handle
   std::size_t written = 0;
   ASSERT_TRUE(lent->Write(std::vector<std::uint8_t>(65, 1).data(), 65, written));
-  EXPECT_EQ(bus->OpenHandles("/a"), 2);  // the reading handle and the write handle
+  EXPECT_EQ(bus->OpenHandles("/a"), 2);
   log.clear();
   controller.reset();
   EXPECT_TRUE(log.empty());

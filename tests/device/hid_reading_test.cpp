@@ -97,7 +97,7 @@ TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
   EXPECT_THAT(reads_during_handler, ElementsAre(0, 0, 0, 0, 0));
 }
 
-TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTimeOfTheirObject) {
+TEST_F(ReadingTest, ReadsWaitInSlicesOfTheLatestSleepTime) {
   StartWithController();
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 2; }));
   EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw0"), 100);
@@ -110,13 +110,24 @@ TEST_F(ReadingTest, ReadsWaitInSlicesOfTheSleepTimeOfTheirObject) {
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw1") >= 2; }));
   EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw1"), 30);
 
-  // The setting went to the objects listed then; later scans make new
-  // objects with the default.
+  // Objects that later scans make read in the same slices.
   bus->Plug("/dev/hidraw2", u"Tamvero 3");
   bus->NotifyChange();
   ASSERT_NE(CheckOut(2), nullptr);
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw2") >= 1; }));
-  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw2"), 100);
+  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw2"), 30);
+}
+
+// The window sets the sleep time when it is created, before the first scan
+// has made any object.
+TEST_F(ReadingTest, ASleepTimeSetBeforeTheFirstScanApplies) {
+  bus->Plug("/dev/hidraw0", u"Tamvero 3");
+  controller = std::make_unique<HidDeviceController>(bus->MakeBackend());
+  controller->SetDevThreadSleepTime(50);
+  ASSERT_TRUE(RunEventsUntil([&] { return controller->DeviceCount() == 1; }));
+  ASSERT_NE(CheckOut(0), nullptr);
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 1; }));
+  EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw0"), 50);
 }
 
 TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
@@ -128,18 +139,6 @@ TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
   EXPECT_THAT(errors, ElementsAre(5u));
   EXPECT_TRUE(lent->IsPluggedIn());
   EXPECT_TRUE(log.empty()) << "one failed read does not make the device gone";
-}
-
-TEST_F(ReadingTest, AThrowingHandlerDoesNotEndTheReading) {
-  StartWithController();
-  controller->OnDeviceData = [&](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
-    received.push_back({0, std::vector<std::uint8_t>(data, data + size)});
-    if (received.size() == 1) throw std::runtime_error("handler failed");
-  };
-  bus->QueueInput("/dev/hidraw0", {1});
-  bus->QueueInput("/dev/hidraw0", {2});
-  ASSERT_TRUE(RunEventsUntil([&] { return received.size() == 2; }));
-  EXPECT_EQ(received[1].data, std::vector<std::uint8_t>{2});
 }
 
 TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) {
@@ -159,7 +158,7 @@ TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) 
 TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
   StartWithController();
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 1; }));
-  ASSERT_EQ(bus->OpenHandles("/dev/hidraw0"), 1);
+  ASSERT_EQ(bus->OpenHandles("/dev/hidraw0"), 2);  // the reading and the writing handle
   bus->Unplug("/dev/hidraw0");
   bus->NotifyChange();
   EXPECT_THAT(log, ElementsAre("-/dev/hidraw0"));

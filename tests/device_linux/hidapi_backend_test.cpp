@@ -45,6 +45,27 @@ TEST_F(HidapiBackendTest, ListsEveryHidDeviceWithItsProductString) {
             seen.end());
 }
 
+// The kernel's name of the HID device tells two plugs on one node apart.
+TEST_F(HidapiBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
+  testing::SimulatedHidDevice& controller = bus.PlugController("Tamvero 3.1");
+  const std::string node = controller.devnode();
+  const std::string first = controller.hid_sysname();
+  std::vector<HidDeviceEntry> devices = backend->ListDevices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].identity, first);
+  EXPECT_EQ(backend->IdentityAt(node), first);
+
+  bus.Unplug(controller);
+  EXPECT_EQ(backend->IdentityAt(node), "");
+  testing::SimulatedHidDevice& mouse = bus.PlugOtherDevice();
+  ASSERT_EQ(mouse.devnode(), node);
+  devices = backend->ListDevices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].identity, mouse.hid_sysname());
+  EXPECT_NE(devices[0].identity, first);
+  EXPECT_EQ(backend->IdentityAt(node), mouse.hid_sysname());
+}
+
 TEST_F(HidapiBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
   std::string error;

@@ -61,7 +61,6 @@ struct Harness {
   char name[16] = "fuzz";
   char* argv[2] = {name, nullptr};
   QApplication application{argc, argv};
-  NoDevices device_backend;
   TMainWindow window{std::make_unique<NoDevices>()};
 };
 
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FuzzInput input = Parse(data, size);
   TMainWindow& window = harness->window;
 
-  HidDevice device(harness->device_backend, HidDeviceEntry{"/dev/hidraw-fuzz", input.product});
+  HidDevice device(HidDeviceEntry{"/dev/hidraw-fuzz", input.product, {}}, HidDevice::kDefaultSleepTimeMs);
   FUZZ_CHECK(device.ProductString().size() <= kMaxProductUnits);
   FUZZ_CHECK(device.ProductString() == input.product.substr(0, kMaxProductUnits));
   const bool known = IsKnownDevice(ToEightBit(device.ProductString()));

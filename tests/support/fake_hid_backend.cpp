@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace brindex::testing {
@@ -85,8 +86,16 @@ class FakeHidBackend : public HidBackend {
     ++bus_->list_count_;
     std::vector<HidDeviceEntry> entries;
     entries.reserve(bus_->listed_.size());
-    for (const auto& plugged : bus_->listed_) entries.push_back({plugged->path, plugged->profile.product});
+    for (const auto& plugged : bus_->listed_) {
+      entries.push_back({plugged->path, plugged->profile.product, plugged->identity});
+    }
     return entries;
+  }
+
+  std::string IdentityAt(const std::string& path) override {
+    const std::lock_guard lock(bus_->mutex_);
+    const auto plugged = bus_->Find(path);
+    return plugged ? plugged->identity : std::string();
   }
 
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
@@ -128,6 +137,7 @@ void FakeHidBus::Plug(const std::string& path, FakeHidDeviceProfile profile) {
   plugged->path = path;
   plugged->profile = std::move(profile);
   const std::lock_guard lock(mutex_);
+  plugged->identity = "plug " + std::to_string(++plug_count_);
   listed_.push_back(plugged);
   last_plug_[path] = std::move(plugged);
 }

@@ -12,8 +12,9 @@
 // Every method may be called from any thread, except NotifyChange, which
 // runs the layer's notice handler and so belongs on the event loop's thread.
 // A path plugged again is a new device: handles opened on the old one keep
-// failing, as a reused /dev/hidrawN does. Queries answer for the latest plug
-// at a path, whether it is still plugged in or not.
+// failing, as a reused /dev/hidrawN does, and the listing gives it another
+// identity. Queries answer for the latest plug at a path, whether it is
+// still plugged in or not.
 
 #include <condition_variable>
 #include <cstdint>
@@ -98,6 +99,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // One plug of a device; a re-plug at the same path makes a new one.
   struct Plugged {
     std::string path;
+    std::string identity;
     FakeHidDeviceProfile profile;
     bool gone = false;
     std::vector<Input> inputs;
@@ -121,6 +123,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   std::map<std::string, std::shared_ptr<Plugged>> last_plug_;
   std::function<void()> on_change_;
   int list_count_ = 0;
+  int plug_count_ = 0;
 };
 
 }  // namespace brindex::testing

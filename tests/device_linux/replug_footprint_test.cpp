@@ -1,0 +1,102 @@
+// Plugging and unplugging the bound controller again and again costs no
+// memory that stays: every ended reading thread is joined and its stack
+// freed at once, not at shut-down. Once on the scripted bus, 1,000 times,
+// and once on the real path (hidapi, hidraw, libudev under umockdev).
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/device_link.h"
+#include "device/hid_device_controller.h"
+#include "device/hid_read_thread.h"
+#include "process_footprint.h"
+#include "recording_view.h"
+#include "simulated_controller.h"
+#include "support/event_loop.h"
+#include "support/fake_hid_backend.h"
+
+namespace brindex {
+namespace {
+
+using testing::ProcessFootprint;
+using testing::RunEventsUntil;
+
+constexpr long kVirtualGrowthLimitKib = 64 * 1024;
+// Before the first measure: a first reading thread sets up what every
+// later one reuses (the allocator's arena for it, a cached stack).
+constexpr int kWarmUpCycles = 5;
+
+class ReplugFootprintTest : public ::testing::Test {
+ protected:
+  void Link(std::unique_ptr<HidBackend> backend) {
+    controller_ = std::make_unique<HidDeviceController>(std::move(backend));
+    link_ = std::make_unique<DeviceLink>(*controller_, view_);
+    link_->ConnectEvents();
+  }
+
+  // Runs `cycle` `count` times after the warm-up and checks what is left.
+  // Each cycle ends when its reading thread has ended, as a person's next
+  // plug comes long after that; the loop then runs once more.
+  void ExpectNothingStays(int count, const std::function<void()>& cycle) {
+    const auto run_cycle = [&] {
+      cycle();
+      ASSERT_TRUE(RunEventsUntil([] { return ProcessFootprint::ThreadsNamed(HidReadThread::kThreadName) == 0; }));
+      QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < kWarmUpCycles; ++i) ASSERT_NO_FATAL_FAILURE(run_cycle());
+    const ProcessFootprint start = ProcessFootprint::Now();
+
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE("cycle " + std::to_string(i));
+      ASSERT_NO_FATAL_FAILURE(run_cycle());
+    }
+    const ProcessFootprint end = ProcessFootprint::Now();
+    EXPECT_EQ(end.threads, start.threads);
+    EXPECT_EQ(end.mappings, start.mappings);
+    EXPECT_LT(end.virtual_kib - start.virtual_kib, kVirtualGrowthLimitKib)
+        << "virtual size " << start.virtual_kib << " KiB -> " << end.virtual_kib << " KiB";
+    RecordProperty("virtual_kib", std::to_string(start.virtual_kib) + " -> " + std::to_string(end.virtual_kib));
+    RecordProperty("mappings", std::to_string(start.mappings) + " -> " + std::to_string(end.mappings));
+  }
+
+  int argc_ = 1;
+  char name_[24] = "replug_footprint_tests";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication app_{argc_, argv_};
+  testing::SimulatedHidBus bus_;  // first: the monitor must see the testbed
+  testing::RecordingView view_;
+  std::unique_ptr<HidDeviceController> controller_;  // gone before the bus, with every handle
+  std::unique_ptr<DeviceLink> link_;
+};
+
+TEST_F(ReplugFootprintTest, AThousandCyclesOnTheScriptedBus) {
+  auto bus = std::make_shared<testing::FakeHidBus>();
+  Link(bus->MakeBackend());
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ListCount() >= 1; }));
+  ExpectNothingStays(1000, [&] {
+    bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+    bus->NotifyChange();
+    ASSERT_TRUE(view_.lamp);
+    bus->Unplug("/dev/hidraw0");
+    bus->NotifyChange();
+    ASSERT_FALSE(view_.lamp);
+  });
+}
+
+TEST_F(ReplugFootprintTest, AHundredCyclesOnTheRealPath) {
+  Link(MakePlatformHidBackend());
+  ExpectNothingStays(100, [&] {
+    testing::SimulatedHidDevice& plugged = bus_.PlugController("Tamvero 3.1");
+    ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
+    bus_.Unplug(plugged);
+    ASSERT_TRUE(RunEventsUntil([&] { return !view_.lamp; }));
+  });
+}
+
+}  // namespace
+}  // namespace brindex
