@@ -44,5 +44,23 @@ fi
 grep -E '^(INFO: Seed|Done)' "$fuzz_log"
 passed=$((passed + 1))
 
-# Both suites and the fuzz run, in the closing line CI reads.
+# The Windows build: cross-built with mingw-w64, its tests run under wine,
+# packaged. BRINDEX_SKIP_WINDOWS=1 leaves it out, said so and counted.
+if [[ ${BRINDEX_SKIP_WINDOWS:-} == 1 ]]; then
+  echo "== Windows build: SKIPPED (BRINDEX_SKIP_WINDOWS=1)"
+  skipped=$((skipped + 1))
+else
+  echo "== Windows build (mingw-w64, tests under wine, zip and installer)"
+  windows_start=$(date +%s)
+  mkdir -p build-win
+  scripts/windows/build.sh 2>&1 | tee build-win/build.log
+  windows_counts=$(sed -n 's/^windows: \([0-9]*\) passed, 0 failed, \([0-9]*\) skipped$/\1 \2/p' build-win/build.log | tail -n 1)
+  [[ -n $windows_counts ]] || { echo "The Windows stage gave no count"; exit 1; }
+  read -r windows_passed windows_skipped <<<"$windows_counts"
+  passed=$((passed + windows_passed))
+  skipped=$((skipped + windows_skipped))
+  echo "== Windows build took $(( $(date +%s) - windows_start )) s"
+fi
+
+# Both suites, the fuzz run and the Windows stage, in the closing line CI reads.
 echo "tests: $passed passed, 0 failed, $skipped skipped"
