@@ -152,8 +152,8 @@ class DeviceWindowTest : public QObject {
     WindowUnderTest w({{"/ctl", u"Tamvero 3", {}}});
     QVERIFY(RunEventsUntil([&] { return Bound(w); }));
     w.bus->QueueInput("/ctl", Padded({0x72, 0xB1, 0x04}, 31));
-    QVERIFY(RunEventsUntil([&] { return w.bus->ReadCount("/ctl") >= 2; }));
-    RunEventsFor(50);
+    QVERIFY(RunEventsUntil([&] { return w.bus->InputsHandledOn("/ctl"); }));
+    QCOMPARE(w.bus->TakenInputs("/ctl"), 1);
     QCOMPARE(w->LEDs_all->text(), QStringLiteral("1"));
   }
 

@@ -78,7 +78,7 @@ TEST_F(LinkTest, FirstScanBindsTheFirstControllerAndSetsThePhotoControls) {
     view = RecordingView{};
     bus->Plug("/kbd", u"Keyboard");
     bus->Plug("/ctl", c.product);
-    Begin();
+    ASSERT_NO_FATAL_FAILURE(Begin());
     EXPECT_EQ(view.calls, c.calls);
     EXPECT_EQ(BoundPath(), c.calls.empty() ? "none" : "/ctl");
     link.reset();
@@ -113,7 +113,7 @@ TEST_F(LinkTest, ProductStringsAreCutTo254UnitsThenRecognisedByTheRulesAlone) {
     bus = std::make_shared<FakeHidBus>();
     view = RecordingView{};
     bus->Plug("/dev/hidraw0", c.product);
-    Begin();
+    ASSERT_NO_FATAL_FAILURE(Begin());
     EXPECT_EQ(BoundPath(), c.bound ? "/dev/hidraw0" : "none");
     EXPECT_EQ(view.photo, c.photo);
     const HidDevice& device = controller->DeviceAt(0);
@@ -129,12 +129,12 @@ TEST_F(LinkTest, ProductStringsAreCutTo254UnitsThenRecognisedByTheRulesAlone) {
 TEST_F(LinkTest, OfTwoControllersTheFirstIsBoundAndTheOtherOnlyAtTheNextArrival) {
   bus->Plug("/one", u"Tamvero 3.1");
   bus->Plug("/two", u"Tamvero 3");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "/one");
   EXPECT_FALSE(controller->DeviceAt(1).IsCheckedOut());
 
   bus->Unplug("/one");
-  NoticeAndSettle();
+  ASSERT_NO_FATAL_FAILURE(NoticeAndSettle());
   EXPECT_EQ(BoundPath(), "none");
   EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off"));
 
@@ -148,19 +148,19 @@ TEST_F(LinkTest, OfTwoControllersTheFirstIsBoundAndTheOtherOnlyAtTheNextArrival)
 TEST_F(LinkTest, OtherDevicesComingAndGoingChangeNothingWhileBound) {
   bus->Plug("/ctl", u"Tamvero 3.1");
   bus->Plug("/kbd", u"Keyboard");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   const auto calls = view.calls;
   bus->Unplug("/kbd");
   bus->Plug("/mouse", u"Mouse");
   bus->Plug("/ctl2", u"Tamvero 3");
-  NoticeAndSettle();
+  ASSERT_NO_FATAL_FAILURE(NoticeAndSettle());
   EXPECT_EQ(view.calls, calls);
   EXPECT_EQ(BoundPath(), "/ctl");
 }
 
 TEST_F(LinkTest, ReplugBindsANewObjectAndRepeatedRemovalsOfTheOldOneChangeNothing) {
   bus->Plug("/ctl", u"Tamvero 3.1");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   HidDevice* first = link->ActiveDevice();
   ASSERT_NE(first, nullptr);
 
@@ -173,7 +173,7 @@ TEST_F(LinkTest, ReplugBindsANewObjectAndRepeatedRemovalsOfTheOldOneChangeNothin
   EXPECT_NE(link->ActiveDevice(), first);
 
   const auto calls = view.calls;
-  NoticeAndSettle();  // the old object is reported removed again
+  ASSERT_NO_FATAL_FAILURE(NoticeAndSettle());  // the old object is reported removed again
   EXPECT_EQ(view.calls, calls);
   EXPECT_THAT(calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off", "lamp on", "photo on"));
 }
@@ -215,7 +215,7 @@ TEST_F(LinkTest, SendDataWritesAll65BytesToTheBoundDeviceOnly) {
   ReportBytes report{};
   for (std::size_t i = 0; i < report.size(); ++i) report[i] = static_cast<std::uint8_t>(i);
   bus->Plug("/kbd", u"Keyboard");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   link->SendData(report);
   EXPECT_TRUE(bus->Writes("/kbd").empty());
 
@@ -227,7 +227,7 @@ TEST_F(LinkTest, SendDataWritesAll65BytesToTheBoundDeviceOnly) {
 
 TEST_F(LinkTest, AnAnswerFromTheControllerReachesTheDecode) {
   bus->Plug("/ctl", u"Tamvero 3.1");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   const auto answer = SampleAnswer();
   bus->QueueInput("/ctl", answer);
   ASSERT_TRUE(RunEventsUntil([&] { return !view.shown.empty(); }));
@@ -237,7 +237,7 @@ TEST_F(LinkTest, AnAnswerFromTheControllerReachesTheDecode) {
 TEST_F(LinkTest, RXDataTakesOnlyControllerReportsOfAtLeast32Bytes) {
   bus->Plug("/ctl", u"Tamvero 3");
   bus->Plug("/kbd", u"Keyboard");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   HidDevice& ctl = controller->DeviceAt(0);
   HidDevice& kbd = controller->DeviceAt(1);
   const auto sample = SampleAnswer();
@@ -267,7 +267,7 @@ TEST_F(LinkTest, RXDataTakesOnlyControllerReportsOfAtLeast32Bytes) {
 TEST_F(LinkTest, ReadErrorsMarkTheCaptionForControllersOnly) {
   bus->Plug("/kbd", u"Keyboard");
   bus->Plug("/ctl", u"Tamvero 3");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   link->HidControllerDeviceDataError(controller->DeviceAt(0), 5);
   EXPECT_FALSE(view.error_caption);
   // A failing read on the bound device goes through the layer.
@@ -280,7 +280,7 @@ TEST_F(LinkTest, AnUnopenableControllerIsNotBoundAndThePassGoesOn) {
   bus->Plug("/locked", u"Tamvero 3.1");
   bus->Plug("/open", u"Tamvero 3");
   bus->SetOpenError("/locked", "Permission denied");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "/open");
   EXPECT_EQ(view.access_problem, "");
   EXPECT_FALSE(view.photo);
@@ -345,7 +345,7 @@ TEST_F(LinkTest, OneReadErrorKeepsTheBindingTwoInARowEndIt) {
 TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
   bus->Plug("/ctl", u"Tamvero 3.1");
   bus->SetOpenError("/ctl", "Permission denied");
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "none");
   EXPECT_FALSE(view.lamp);
   EXPECT_EQ(view.access_problem, "Permission denied");
@@ -360,7 +360,7 @@ TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
 }
 
 TEST_F(LinkTest, AControllerNotReadyAtItsNoticeIsBoundByTheFollowUpScan) {
-  Begin();
+  ASSERT_NO_FATAL_FAILURE(Begin());
   bus->Plug("/ctl", u"Tamvero 3");
   bus->SetOpenError("/ctl", "Permission denied");
   bus->NotifyChange();

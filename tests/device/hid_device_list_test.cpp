@@ -27,7 +27,7 @@ TEST_F(ControllerTest, FirstScanWaitsForTheEventLoopAndReportsInListedOrder) {
 
 TEST_F(ControllerTest, ScanReportsRemovalsLastToFirstThenArrivals) {
   for (const char* path : {"/a", "/b", "/c", "/d"}) bus->Plug(path, u"Keyboard");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   log.clear();
   HidDevice* kept = &controller->DeviceAt(2);
   bus->Unplug("/b");
@@ -43,7 +43,7 @@ TEST_F(ControllerTest, ScanReportsRemovalsLastToFirstThenArrivals) {
 TEST_F(ControllerTest, CheckedOutObjectStaysUntilShutDownAndIsReportedRemovedEachScan) {
   bus->Plug("/a", u"Keyboard");
   bus->Plug("/b", u"Tamvero 3");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HidDevice* lent = CheckOut(1);
   ASSERT_NE(lent, nullptr);
   log.clear();
@@ -69,7 +69,7 @@ TEST_F(ControllerTest, CheckedOutObjectStaysUntilShutDownAndIsReportedRemovedEac
 
 TEST_F(ControllerTest, EnumerationOffersPresentDevicesInOrderUntilFalse) {
   for (const char* path : {"/a", "/b", "/c", "/d"}) bus->Plug(path, u"Keyboard");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NE(CheckOut(1), nullptr);
   bus->Unplug("/b");
   bus->NotifyChange();  // "/b" stays listed, marked removed
@@ -96,7 +96,7 @@ TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend
   bus->Plug("/a", u"Tamvero 3");
   bus->Plug("/b", u"Tamvero 3");
   bus->SetOpenError("/b", "Permission denied");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HidDevice* place = &controller->DeviceAt(0);
 
   struct Case {
@@ -160,7 +160,7 @@ TEST_F(ControllerTest, CheckOutRefusesAPathGivenToAnotherPlugSinceTheListing) {
 
 TEST_F(ControllerTest, CheckOutRefusesARemovedObject) {
   bus->Plug("/a", u"Tamvero 3");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NE(CheckOut(0), nullptr);
   bus->Unplug("/a");
   bus->NotifyChange();
@@ -176,7 +176,7 @@ TEST_F(ControllerTest, ProductStringIsCutTo254UnitsAndKeptAfterRemoval) {
   const std::u16string longest(254, u'x');
   bus->Plug("/a", longest + u"yz");
   bus->Plug("/b", u"");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HidDevice* lent = CheckOut(0);
   ASSERT_NE(lent, nullptr);
   EXPECT_EQ(controller->DeviceAt(1).ProductString(), u"");
@@ -187,7 +187,7 @@ TEST_F(ControllerTest, ProductStringIsCutTo254UnitsAndKeptAfterRemoval) {
 
 TEST_F(ControllerTest, ANoticeDuringAScanIsDropped) {
   bus->Plug("/a", u"Keyboard");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   bus->Plug("/b", u"Mouse");
   controller->OnArrival = [this](HidDevice& device) {
     log.push_back("+" + device.Path());
@@ -202,7 +202,7 @@ TEST_F(ControllerTest, ANoticeDuringAScanIsDropped) {
 
 TEST_F(ControllerTest, EachBurstOfNoticesGetsOneFollowUpScan) {
   int rescans = 0;
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   controller->OnRescanned = [&] { ++rescans; };
   const int listed = bus->ListCount();
   for (int i = 0; i < 3; ++i) bus->NotifyChange();
@@ -219,7 +219,7 @@ TEST_F(ControllerTest, EachBurstOfNoticesGetsOneFollowUpScan) {
 TEST_F(ControllerTest, ShutDownReportsNothingAndClosesEveryHandle) {
   bus->Plug("/a", u"Tamvero 3");
   bus->Plug("/b", u"Keyboard");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   HidDevice* lent = CheckOut(0);
   ASSERT_NE(lent, nullptr);
   EXPECT_EQ(bus->OpenHandles("/a"), 2);  // the reading handle and the write handle
@@ -234,7 +234,7 @@ TEST_F(ControllerTest, ShutDownReportsNothingAndClosesEveryHandle) {
 
 TEST_F(ControllerTest, ScanMatchesByPathWithoutReopeningAnything) {
   bus->Plug("/a", u"Keyboard");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(bus->OpenHandles("/a"), 0);
   log.clear();
   bus->NotifyChange();

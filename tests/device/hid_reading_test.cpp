@@ -26,7 +26,7 @@ class ReadingTest : public ControllerTest {
   // Plugs one device, starts the controller and checks it out.
   void StartWith(const FakeHidDeviceProfile& profile) {
     bus->Plug("/dev/hidraw0", profile);
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     controller->OnDeviceData = [this](HidDevice& device, std::uint8_t id, const std::uint8_t* data,
                                       std::uint16_t size) {
       EXPECT_EQ(&device, lent);
@@ -73,7 +73,7 @@ TEST_F(ReadingTest, ReportIdComesFromTheDescriptor) {
     SCOPED_TRACE(c.what);
     bus = std::make_shared<FakeHidBus>();
     received.clear();
-    StartWith({u"Tamvero 3", c.numbered, c.input_report_length});
+    ASSERT_NO_FATAL_FAILURE(StartWith({u"Tamvero 3", c.numbered, c.input_report_length}));
     bus->QueueInput("/dev/hidraw0", c.read);
     ASSERT_TRUE(RunEventsUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received.front(), c.expected);
@@ -82,7 +82,7 @@ TEST_F(ReadingTest, ReportIdComesFromTheDescriptor) {
 }
 
 TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   std::vector<int> reads_during_handler;
   controller->OnDeviceData = [&](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
     const int reads_before = bus->ReadCount("/dev/hidraw0");
@@ -98,7 +98,7 @@ TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
 }
 
 TEST_F(ReadingTest, ReadsWaitInSlicesOfTheLatestSleepTime) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 2; }));
   EXPECT_EQ(bus->LastReadTimeout("/dev/hidraw0"), 100);
   bus->Plug("/dev/hidraw1", u"Tamvero 3");
@@ -131,7 +131,7 @@ TEST_F(ReadingTest, ASleepTimeSetBeforeTheFirstScanApplies) {
 }
 
 TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   controller->SetDevThreadSleepTime(10);
   bus->QueueReadError("/dev/hidraw0", 5);
   bus->QueueInput("/dev/hidraw0", {1, 2, 3});
@@ -142,7 +142,7 @@ TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
 }
 
 TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   // Unplugged and plugged again between two scans: the path is listed
   // throughout, but the old handle is dead.
   bus->Unplug("/dev/hidraw0");
@@ -156,7 +156,7 @@ TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) 
 }
 
 TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ReadCount("/dev/hidraw0") >= 1; }));
   ASSERT_EQ(bus->OpenHandles("/dev/hidraw0"), 2);  // the reading and the writing handle
   bus->Unplug("/dev/hidraw0");
@@ -169,7 +169,7 @@ TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
 }
 
 TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   const std::vector<std::uint8_t> report(65, 0x72);
   std::size_t written = 0;
   ASSERT_TRUE(lent->Write(report.data(), report.size(), written));
@@ -190,11 +190,11 @@ TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {
 }
 
 TEST_F(ReadingTest, ShutDownWhileAReportWaitsForTheUiThreadDoesNotHang) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   bus->QueueInput("/dev/hidraw0", {1, 2, 3});
   // Without running the event loop, the reading thread reads the report and
   // then waits for a handler that never gets its turn.
-  QThread::msleep(50);
+  ASSERT_TRUE(bus->WaitForTakenInputs("/dev/hidraw0", 1, 5000));
   controller.reset();
   RunEventsFor(20);  // the stale hand-off must do nothing now
   EXPECT_TRUE(received.empty());
@@ -202,7 +202,7 @@ TEST_F(ReadingTest, ShutDownWhileAReportWaitsForTheUiThreadDoesNotHang) {
 }
 
 TEST_F(ReadingTest, ShutDownWhileReportsStreamDoesNotHang) {
-  StartWithController();
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
   std::atomic<bool> streaming{true};
   std::thread producer([&] {
     for (std::uint8_t n = 0; streaming; ++n) {

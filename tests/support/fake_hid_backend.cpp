@@ -37,6 +37,9 @@ class FakeHidConnection : public HidConnection {
     } else {
       input = std::move(plugged_->inputs.front());
       plugged_->inputs.erase(plugged_->inputs.begin());
+      ++plugged_->taken;
+      plugged_->reads_at_last_take = plugged_->reads;
+      bus_->changed_.notify_all();
     }
     if (input.failure) {
       error = input.error;
@@ -222,6 +225,34 @@ int FakeHidBus::ReadCount(const std::string& path) const {
   const std::lock_guard lock(mutex_);
   const auto at = last_plug_.find(path);
   return at == last_plug_.end() ? 0 : at->second->reads;
+}
+
+int FakeHidBus::PendingInputs(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? 0 : static_cast<int>(at->second->inputs.size());
+}
+
+int FakeHidBus::TakenInputs(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  return at == last_plug_.end() ? 0 : at->second->taken;
+}
+
+bool FakeHidBus::WaitForTakenInputs(const std::string& path, int count, int timeout_ms) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+    const auto at = last_plug_.find(path);
+    return at != last_plug_.end() && at->second->taken >= count;
+  });
+}
+
+bool FakeHidBus::InputsHandledOn(const std::string& path) const {
+  const std::lock_guard lock(mutex_);
+  const auto at = last_plug_.find(path);
+  if (at == last_plug_.end()) return false;
+  const Plugged& plugged = *at->second;
+  return plugged.inputs.empty() && plugged.reads > plugged.reads_at_last_take;
 }
 
 int FakeHidBus::OpenHandles(const std::string& path) const {

@@ -76,6 +76,17 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
 
   // Every report written to the device, whole.
   std::vector<std::vector<std::uint8_t>> Writes(const std::string& path) const;
+  // Queued inputs not yet read, and inputs read so far (streamed ones aside).
+  int PendingInputs(const std::string& path) const;
+  int TakenInputs(const std::string& path) const;
+  // Waits, without running the event loop, until `count` inputs have been
+  // read; false after `timeout_ms`.
+  bool WaitForTakenInputs(const std::string& path, int count, int timeout_ms);
+  // Every queued input has been read and a read has begun since the last
+  // one: the reading thread starts a read only after the handler of the
+  // report before it has returned, so each input has been handled in full.
+  bool InputsHandledOn(const std::string& path) const;
+
   // Reads begun on the device so far, and how many handles are open on it.
   int ReadCount(const std::string& path) const;
   int OpenHandles(const std::string& path) const;
@@ -109,6 +120,8 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
     bool hold_writes = false;
     bool write_waiting = false;
     int reads = 0;
+    int taken = 0;
+    int reads_at_last_take = 0;
     int open_handles = 0;
     int last_timeout_ms = 0;
   };
