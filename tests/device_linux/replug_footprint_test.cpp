@@ -30,6 +30,14 @@ constexpr long kVirtualGrowthLimitKib = 64 * 1024;
 // Before the first measure: a first reading thread sets up what every
 // later one reuses (the allocator's arena for it, a cached stack).
 constexpr int kWarmUpCycles = 5;
+// AddressSanitizer's allocator maps its own regions as it goes, so under it
+// the mapping count may move by a few; a thread stack kept per cycle would
+// still add one mapping per cycle, far beyond this.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kMappingSlack = 32;
+#else
+constexpr int kMappingSlack = 0;
+#endif
 
 class ReplugFootprintTest : public ::testing::Test {
  protected:
@@ -57,7 +65,8 @@ class ReplugFootprintTest : public ::testing::Test {
     }
     const ProcessFootprint end = ProcessFootprint::Now();
     EXPECT_EQ(end.threads, start.threads);
-    EXPECT_EQ(end.mappings, start.mappings);
+    EXPECT_LE(end.mappings, start.mappings + kMappingSlack) << "mappings " << start.mappings << " -> " << end.mappings;
+    EXPECT_GE(end.mappings, start.mappings - kMappingSlack);
     EXPECT_LT(end.virtual_kib - start.virtual_kib, kVirtualGrowthLimitKib)
         << "virtual size " << start.virtual_kib << " KiB -> " << end.virtual_kib << " KiB";
     RecordProperty("virtual_kib", std::to_string(start.virtual_kib) + " -> " + std::to_string(end.virtual_kib));
