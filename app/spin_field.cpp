@@ -1,8 +1,10 @@
 #include "spin_field.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -20,13 +22,21 @@ std::int64_t Scale(int decimals) { return decimals == 0 ? 1 : 100; }
 
 SpinField::SpinField(int decimals, std::int64_t minimum, std::int64_t maximum, std::int64_t step,
                      std::int64_t initial, QWidget* parent)
-    : QAbstractSpinBox(parent), decimals_(decimals), minimum_(minimum), maximum_(maximum), step_(step) {
+    : QAbstractSpinBox(parent),
+      decimals_(decimals),
+      minimum_(minimum),
+      maximum_(maximum),
+      step_(step),
+      beep_(&QApplication::beep) {
   setAccelerated(false);
   SetUnits(initial);
   announced_units_ = Units();
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
   connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::AnnounceValueChange);
   connect(this, &QAbstractSpinBox::editingFinished, this, &SpinField::ShowDisplayForm);
+  // The line edit drops a keystroke whose text validate() calls invalid and
+  // says so here, once per refused keystroke.
+  connect(lineEdit(), &QLineEdit::inputRejected, this, &SpinField::Refuse);
 }
 
 std::int64_t SpinField::Units() const {
@@ -35,6 +45,7 @@ std::int64_t SpinField::Units() const {
 }
 
 void SpinField::SetUnits(std::int64_t units) {
+  const QScopedValueRollback<bool> setting(setting_, true);
   lineEdit()->setText(Format(Clamp(units)));
 }
 
@@ -74,17 +85,23 @@ QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
   return enabled;
 }
 
-QValidator::State SpinField::validate(QString& input, int& /*pos*/) const {
-  const QString separator = locale().decimalPoint();
+// A separator typed in another form than the locale's is shown in the
+// locale's form at once.
+QValidator::State SpinField::validate(QString& input, int& pos) const {
   int index = 0;
   if (minimum_ < 0 && input.startsWith(QLatin1Char('-'))) index = 1;
   int digits = 0;
   int decimals = -1;  // -1 while no separator has been typed
   while (index < input.size()) {
-    if (decimals_ > 0 && decimals < 0 && input.mid(index).startsWith(separator)) {
-      decimals = 0;
-      index += static_cast<int>(separator.size());
-      continue;
+    if (decimals_ > 0 && decimals < 0) {
+      if (const int typed = SeparatorAt(input, index); typed > 0) {
+        const QString shown = locale().decimalPoint();
+        input.replace(index, typed, shown);
+        if (pos > index) pos += static_cast<int>(shown.size()) - typed;
+        index += static_cast<int>(shown.size());
+        decimals = 0;
+        continue;
+      }
     }
     if (!input.at(index).isDigit() || input.at(index).digitValue() < 0) return QValidator::Invalid;
     if (decimals >= 0) {
@@ -103,8 +120,8 @@ void SpinField::fixup(QString& input) const {
   input = Format(Parse(input, units) ? Clamp(units) : minimum_);
 }
 
+// Either whole digits or decimals may be left out (".5", "1."), not both.
 bool SpinField::Parse(const QString& text, std::int64_t& units) const {
-  const QString separator = locale().decimalPoint();
   int index = 0;
   bool negative = false;
   if (text.startsWith(QLatin1Char('-'))) {
@@ -117,22 +134,33 @@ bool SpinField::Parse(const QString& text, std::int64_t& units) const {
     if (++digits > kMaxDigits) return false;
     whole = whole * 10 + text.at(index).digitValue();
   }
-  if (digits == 0) return false;
   std::int64_t fraction = 0;
   int decimals = 0;
   if (index < text.size()) {
-    if (decimals_ == 0 || !text.mid(index).startsWith(separator)) return false;
-    index += static_cast<int>(separator.size());
+    const int separator = decimals_ > 0 ? SeparatorAt(text, index) : 0;
+    if (separator == 0) return false;
+    index += separator;
     for (; index < text.size(); ++index) {
       const int digit = text.at(index).digitValue();
       if (digit < 0 || ++decimals > decimals_) return false;
       fraction = fraction * 10 + digit;
     }
   }
-  for (; decimals < decimals_; ++decimals) fraction *= 10;
+  if (digits == 0 && decimals == 0) return false;
+  for (int scaled = decimals; scaled < decimals_; ++scaled) fraction *= 10;
   units = whole * Scale(decimals_) + fraction;
   if (negative) units = -units;
   return true;
+}
+
+// The locale's separator, and the full stop and the comma, which users type
+// whatever their locale: the field groups no digits, so a comma can mean
+// nothing else.
+int SpinField::SeparatorAt(const QString& text, int index) const {
+  const QString local = locale().decimalPoint();
+  if (QStringView(text).mid(index).startsWith(local)) return static_cast<int>(local.size());
+  const QChar typed = text.at(index);
+  return typed == QLatin1Char('.') || typed == QLatin1Char(',') ? 1 : 0;
 }
 
 QString SpinField::Format(std::int64_t units) const {
@@ -155,5 +183,9 @@ void SpinField::LimitAfterEdit(const QString& text) {
 }
 
 void SpinField::ShowDisplayForm() { SetUnits(Units()); }
+
+void SpinField::Refuse() {
+  if (!setting_ && beep_) beep_();
+}
 
 }  // namespace brindex

@@ -8,10 +8,16 @@
 // through the properties below, which the toolkit's spin-box accessibility
 // looks up by name; its Increase and Decrease actions add one step to that
 // number, as the arrow keys do.
+//
+// A decimal field takes a full stop or a comma as its decimal separator,
+// whatever the user's locale, and shows the locale's. A character that the
+// field refuses is dropped with the system's beep.
 
 #include <QAbstractSpinBox>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace brindex {
 
@@ -47,6 +53,10 @@ class SpinField : public QAbstractSpinBox {
   double MaximumNumber() const { return ToNumber(maximum_); }
   double StepNumber() const { return ToNumber(step_); }
 
+  // What sounds for each refused character: the system's beep unless a
+  // test listens instead.
+  void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
+
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
@@ -58,18 +68,23 @@ class SpinField : public QAbstractSpinBox {
   // The number the text stands for, in the smallest unit, or false when the
   // text is no complete number.
   bool Parse(const QString& text, std::int64_t& units) const;
+  // The length of the decimal separator that starts at `index`, or 0.
+  int SeparatorAt(const QString& text, int index) const;
   QString Format(std::int64_t units) const;
   std::int64_t Clamp(std::int64_t units) const;
   double ToNumber(std::int64_t units) const;
   void AnnounceValueChange();
   void LimitAfterEdit(const QString& text);
   void ShowDisplayForm();
+  void Refuse();
 
   const int decimals_;
   const std::int64_t minimum_;
   const std::int64_t maximum_;
   const std::int64_t step_;
   std::int64_t announced_units_ = 0;
+  std::function<void()> beep_;
+  bool setting_ = false;  // the program, not the user, is changing the text
 };
 
 }  // namespace brindex

@@ -7,9 +7,23 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 
+#include <cmath>
+
 #include "window_under_test.h"
 
 namespace brindex::testing {
+namespace {
+
+// The default locale, which the window's fields take when they are made.
+struct DefaultLocale {
+  QLocale previous;
+  explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+  ~DefaultLocale() { QLocale::setDefault(previous); }
+  DefaultLocale(const DefaultLocale&) = delete;
+  DefaultLocale& operator=(const DefaultLocale&) = delete;
+};
+
+}  // namespace
 
 class SpinFieldTest : public QObject {
   Q_OBJECT
@@ -142,23 +156,132 @@ class SpinFieldTest : public QObject {
     QCOMPARE(w->Sensor_time->Hundredths(), 7);
   }
 
-  void DecimalFieldUsesTheUsersSeparator() {
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    {
-      WindowUnderTest w;
-      QCOMPARE(w->Sensor_time->text(), QStringLiteral("0,10"));
-      w->Sensor_time->setFocus();
-      w->Sensor_time->selectAll();
-      QTest::keyClicks(w->Sensor_time, QStringLiteral("0.2"));  // the point is refused
-      QCOMPARE(w->Sensor_time->text(), QStringLiteral("02"));
-      w->Sensor_time->selectAll();
-      QTest::keyClicks(w->Sensor_time, QStringLiteral("1,25"));
-      QCOMPARE(w->Sensor_time->Hundredths(), 125);
-      QTest::keyClick(w->Sensor_time, Qt::Key_Up);
-      QCOMPARE(w->Sensor_time->text(), QStringLiteral("1,35"));
+  // Inputs typed into the decimal field in a locale with a full stop and
+  // in one with a comma: either separator is taken, a leading one too, and
+  // the field shows the locale's once editing is finished.
+  void DecimalSeparatorInEitherForm_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("read");
+    QTest::addColumn<QString>("shown");  // with a full stop for the locale's separator
+    struct Case {
+      const char* typed;
+      qint64 read;
+      const char* shown;
+    };
+    const Case cases[] = {
+        {",5", 50, "0.50"},   {".5", 50, "0.50"},   {".05", 5, "0.05"},   {"1.5", 150, "1.50"},
+        {"1,5", 150, "1.50"}, {"1.", 100, "1.00"},  {"1,", 100, "1.00"},  {".", 0, "0.00"},
+        {"2.6", 250, "2.50"}, {"12", 250, "2.50"},  {"1.2.3", 123, "1.23"},  // second separator refused
+        {"1,5.2", 152, "1.52"}, {"2,345", 234, "2.34"},                    // third decimal refused
+    };
+    for (const char* locale : {"C", "en_US", "ru_RU"}) {
+      for (const Case& c : cases) {
+        QTest::addRow("%s %s", locale, c.typed) << QString::fromLatin1(locale) << QString::fromLatin1(c.typed)
+                                                << c.read << QString::fromLatin1(c.shown);
+      }
     }
-    QLocale::setDefault(previous);
+  }
+  void DecimalSeparatorInEitherForm() {
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(qint64, read);
+    QFETCH(QString, shown);
+    const DefaultLocale in_locale{QLocale(locale)};
+    WindowUnderTest w;
+    SpinField* spin = w->Sensor_time;
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Backspace);
+    QTest::keyClicks(spin, typed);
+    QCOMPARE(spin->Units(), read);
+    QTest::keyClick(spin, Qt::Key_Tab);
+    QVERIFY(!spin->hasFocus());
+    QCOMPARE(spin->text(), QString(shown).replace(QLatin1Char('.'), QLocale(locale).decimalPoint()));
+    QCOMPARE(spin->Units(), read);
+  }
+
+  void DecimalFieldShowsTheLocalesSeparator() {
+    const DefaultLocale in_locale{QLocale(QLocale::Russian, QLocale::Russia)};
+    WindowUnderTest w;
+    QCOMPARE(w->Sensor_time->text(), QStringLiteral("0,10"));
+    w->Sensor_time->setFocus();
+    w->Sensor_time->selectAll();
+    QTest::keyClicks(w->Sensor_time, QStringLiteral("1.25"));  // shown in the locale's form at once
+    QCOMPARE(w->Sensor_time->text(), QStringLiteral("1,25"));
+    QTest::keyClick(w->Sensor_time, Qt::Key_Up);
+    QCOMPARE(w->Sensor_time->text(), QStringLiteral("1,35"));
+    w->Sensor_time->SetHundredths(7);
+    QCOMPARE(w->Sensor_time->text(), QStringLiteral("0,07"));
+  }
+
+  // Each refused character beeps once and leaves the text as it was;
+  // accepted ones and values brought within the range do not beep.
+  void RefusedCharactersBeep_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("shown");  // before editing is finished
+    QTest::newRow("integer digits") << "LEDs_all" << "123" << 0 << "123";
+    QTest::newRow("integer limited") << "LEDs_all" << "20000" << 0 << "10000";
+    QTest::newRow("integer letter") << "LEDs_all" << "1a2" << 1 << "12";
+    QTest::newRow("integer two letters") << "LEDs_all" << "a1b2" << 2 << "12";
+    QTest::newRow("integer minus without negatives") << "LEDs_all" << "-5" << 1 << "5";
+    QTest::newRow("integer full stop") << "LEDs_all" << "1.5" << 1 << "15";
+    QTest::newRow("integer comma") << "LEDs_all" << "1,5" << 1 << "15";
+    QTest::newRow("integer space") << "LEDs_all" << " 7" << 1 << "7";
+    QTest::newRow("integer inner letter") << "Photo_time" << "18a00" << 1 << "1800";
+    QTest::newRow("decimal digits") << "Sensor_time" << "1.25" << 0 << "1.25";
+    QTest::newRow("decimal comma") << "Sensor_time" << ",5" << 0 << ".5";
+    QTest::newRow("decimal limited") << "Sensor_time" << "9" << 0 << "2.50";
+    QTest::newRow("decimal letter") << "Sensor_time" << "x" << 1 << "0.10";
+    QTest::newRow("decimal third decimal") << "Sensor_time" << "1.255" << 1 << "1.25";
+    QTest::newRow("decimal second separator") << "Sensor_time" << "1.2,3" << 1 << "1.23";
+    QTest::newRow("decimal minus") << "Sensor_time" << "-1" << 1 << "1";
+  }
+  void RefusedCharactersBeep() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, beeps);
+    QFETCH(QString, shown);
+    WindowUnderTest w;
+    SpinField* spin = w.Field(field);
+    int heard = 0;
+    spin->SetBeep([&heard] { ++heard; });
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    QCOMPARE(spin->text(), shown);
+    QCOMPARE(heard, beeps);
+  }
+
+  // Keys that are no characters, steps past the ends and values the
+  // program sets, out of range or not, never beep.
+  void OnlyRefusedCharactersBeep() {
+    WindowUnderTest w;
+    int heard = 0;
+    for (const QString& name : {QStringLiteral("LEDs_all"), QStringLiteral("Sensor_time")}) {
+      SpinField* spin = w.Field(name);
+      spin->SetBeep([&heard] { ++heard; });
+      spin->setFocus();
+      spin->selectAll();
+      QTest::keyClick(spin, Qt::Key_Backspace);
+      QTest::keyClick(spin, Qt::Key_Backspace);
+      QTest::keyClick(spin, Qt::Key_Down);
+      QTest::keyClick(spin, Qt::Key_Down);
+      for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_Delete, Qt::Key_Shift}) {
+        QTest::keyClick(spin, key);
+      }
+      spin->SetUnits(spin->Maximum() + 1);
+      QTest::keyClick(spin, Qt::Key_Up);
+      QTest::keyClick(spin, Qt::Key_PageUp);
+      spin->SetUnits(spin->Minimum() - 1);
+      spin->SetNumber(1e300);
+      spin->SetNumber(std::nan(""));
+      spin->stepBy(1000);
+      QTest::keyClick(spin, Qt::Key_Tab);
+    }
+    QCOMPARE(heard, 0);
   }
 };
 
