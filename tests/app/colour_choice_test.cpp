@@ -1,14 +1,32 @@
 // Choosing the main and the standby colour through the window's swatches,
-// with a picker that the test answers.
+// with a picker that the test answers, and with the program's own dialog
+// while a controller's answer comes in.
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
+
+#include "colour_cell.h"
+#include "colour_dialog.h"
 #include "colour_swatch.h"
+#include "status_lamp.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
 namespace {
+
+// Runs `act` on the colour dialog once it runs modally, unless `owner` has
+// gone by then.
+void WhenDialogOpens(QObject& owner, std::function<void(ColourDialog&)> act) {
+  QTimer::singleShot(0, &owner, [&owner, act = std::move(act)]() mutable {
+    auto* dialog = qobject_cast<ColourDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return WhenDialogOpens(owner, std::move(act));
+    act(*dialog);
+  });
+}
 
 CustomColours Slots(std::initializer_list<std::pair<std::size_t, ColorValue>> set) {
   CustomColours custom{};
@@ -122,6 +140,64 @@ class ColourChoiceTest : public QObject {
     QCOMPARE(window.MainColorValue(), 0xFF0000u);
     QCOMPARE(window.MainColor->Fill(), QColor(0, 0, 255));
     QCOMPARE(window.IdleColorValue(), 0x0000FFu);
+  }
+
+  // The program's own dialog runs a modal loop of its own: an answer that
+  // the reading thread hands over meanwhile is decoded into the window at
+  // once, and Cancel keeps the decoded colour, not the one the dialog
+  // opened on.
+  void AnswerDuringTheRealDialogIsKeptOnCancel() {
+    auto bus = std::make_shared<FakeHidBus>();
+    bus->Plug("/ctl", u"Tamvero 3");
+    TMainWindow window(bus->MakeBackend());
+    window.show();
+    QVERIFY(RunEventsUntil([&] { return window.Device_status_LED->Status(); }));
+    QCOMPARE(window.MainColorValue(), 0xFFFFFFu);
+
+    struct WhileOpen {
+      bool opened = false;
+      bool decoded = false;
+      QString sensor;
+      ColorValue main_value = 0;
+      QColor main_fill;
+      QColor idle_fill;
+    } seen;
+    WhenDialogOpens(window, [&](ColourDialog& dialog) {
+      seen.opened = true;
+      // Data bytes: command, LEDs 1201, standby 16, main (128, 64, 0) and
+      // standby (0, 0, 32) as green, red, blue, ON 473 ticks, delay 250
+      // ticks, sensor 53 ticks, photo 600 s, sensitivity 999.
+      std::vector<std::uint8_t> answer{0x72, 0xB1, 0x04, 0x10, 0x00, 0x40, 0x80, 0x00, 0x00, 0x00,
+                                       0x20, 0xD9, 0x01, 0xFA, 0x00, 53,   0x58, 0x02, 0xE7, 0x03};
+      answer.resize(64, 0);
+      bus->QueueInput("/ctl", answer);
+      seen.decoded = RunEventsUntil([&] { return window.LEDs_all->text() == QStringLiteral("1201"); });
+      seen.sensor = window.Sensor_time->text();
+      seen.main_value = window.MainColorValue();
+      seen.main_fill = window.MainColor->Fill();
+      seen.idle_fill = window.IdleColor->Fill();
+      // The user picks another colour in the dialog, then cancels.
+      QTest::mouseClick(dialog.BasicCells().at(8), Qt::LeftButton);
+      QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.MainColor, Qt::LeftButton);
+
+    QVERIFY(seen.opened);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(seen.decoded);
+    QCOMPARE(seen.sensor, QStringLiteral("2.12"));
+    QCOMPARE(seen.main_value, 0x004080u);
+    QCOMPARE(seen.main_fill, QColor(255, 127, 0));
+    QCOMPARE(seen.idle_fill, QColor(0, 0, 255));
+
+    QCOMPARE(window.MainColorValue(), 0x004080u);
+    QCOMPARE(window.MainColor->Fill(), QColor(255, 127, 0));
+    QCOMPARE(window.IdleColorValue(), 0x200000u);
+    QTest::mouseClick(window.Write_btn, Qt::LeftButton);
+    const std::vector<std::uint8_t> written = bus->Writes("/ctl").back();
+    QCOMPARE(written[6], 0x40);  // green, red, blue
+    QCOMPARE(written[7], 0x80);
+    QCOMPARE(written[8], 0x00);
   }
 };
 
