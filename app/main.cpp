@@ -1,23 +1,17 @@
 // One window; nothing is read from or written to files, settings, the
 // environment or the command line. Closing the window ends the program.
 
-#include <QIcon>
-#include <QSize>
-
 #include "device/hid_backend.h"
 #include "error_reporting_application.h"
 #include "main_window.h"
+#include "program_icon.h"
 
 int main(int /*argc*/, char* argv[]) {
   // The command line is the toolkit's only through the program's name.
   int argument_count = 1;
   char* arguments[] = {argv[0], nullptr};
   brindex::ErrorReportingApplication application(argument_count, arguments);
-  QIcon icon;
-  for (const int size : {16, 32, 48, 256}) {
-    icon.addFile(QStringLiteral(":/brindex/brindex-%1.png").arg(size), QSize(size, size));
-  }
-  brindex::ErrorReportingApplication::setWindowIcon(icon);
+  brindex::ErrorReportingApplication::setWindowIcon(brindex::ProgramIcon());
   // Lets Wayland compositors match the window to brindex.desktop and its icon.
   brindex::ErrorReportingApplication::setDesktopFileName(QStringLiteral("brindex"));
   brindex::TMainWindow window(brindex::MakePlatformHidBackend());

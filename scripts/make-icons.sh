@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the program's icon from its SVG sources into app/resources/:
-# PNGs at 16, 32, 48 and 256 px and a Windows .ico holding 48, 32 and 16 px,
-# each in 16 colours, 256 colours and 32-bit with alpha. The outputs are
-# committed; run this again after editing brindex.svg or brindex-16.svg.
+# PNGs at 16, 32, 48 and 256 px, the window icon's unencoded pixels at 16, 32
+# and 48 px (RGBA bytes, compiled into the program), and a Windows .ico
+# holding 48, 32 and 16 px, each in 16 colours, 256 colours and 32-bit with
+# alpha. The outputs are committed; run this again after editing brindex.svg
+# or brindex-16.svg.
 set -euo pipefail
 cd "$(dirname "$0")/../app/resources"
 
@@ -27,6 +29,10 @@ trap 'rm -rf "$work"' EXIT
 rsvg-convert --width 16 --height 16 brindex-16.svg --output brindex-16.png
 for size in 32 48 256; do
   rsvg-convert --width "$size" --height "$size" brindex.svg --output "brindex-$size.png"
+done
+
+for size in 16 32 48; do
+  convert "brindex-$size.png" -depth 8 "rgba:brindex-$size.rgba"
 done
 
 # The palette images of an .ico carry transparency only as a 1-bit mask, so the

@@ -1,11 +1,16 @@
-// The program's icon as it ships: the PNGs compiled into the executable's
-// resources, and the Windows .ico beside them.
+// The program's icon as it ships: the PNGs that are installed, the window's
+// icon built from the pixels compiled into the executable's resources, and
+// the Windows .ico beside them.
 #include <QColor>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QSet>
 #include <QtEndian>
 #include <QtTest>
+
+#include "program_icon.h"
 
 namespace {
 
@@ -40,23 +45,23 @@ QList<IcoImage> ReadIcoImages(const QByteArray& data) {
   return images;
 }
 
+QString Png(int size) { return QStringLiteral(BRINDEX_ICON_DIR "/brindex-%1.png").arg(size); }
+
 }  // namespace
 
 class IconResourcesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void pngIsInResources_data() {
+  void pngShowsTheStaircase_data() {
     QTest::addColumn<int>("size");
     for (int size : {16, 32, 48, 256}) QTest::addRow("%d px", size) << size;
   }
 
-  // Linked as object files, the resources register themselves: no
-  // Q_INIT_RESOURCE is needed to find them.
-  void pngIsInResources() {
+  void pngShowsTheStaircase() {
     QFETCH(int, size);
-    const QImage image(QStringLiteral(":/brindex/brindex-%1.png").arg(size));
-    QVERIFY2(!image.isNull(), "the PNG is not in the resources");
+    const QImage image(Png(size));
+    QVERIFY2(!image.isNull(), qPrintable(Png(size)));
     QCOMPARE(image.size(), QSize(size, size));
     QVERIFY(image.hasAlphaChannel());
 
@@ -83,6 +88,20 @@ class IconResourcesTest : public QObject {
     QVERIFY(green > blue);
   }
 
+  // Linked as object files, the resources register themselves: no
+  // Q_INIT_RESOURCE is needed to find them. The window's icon holds the
+  // PNGs' pixels, at the sizes the .ico holds.
+  void programIconHoldsThePngs() {
+    const QIcon icon = brindex::ProgramIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    for (const QSize& size : icon.availableSizes()) {
+      const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      const QImage drawn = QImage(Png(size.width())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QCOMPARE(shown.size(), size);
+      QVERIFY2(shown == drawn, qPrintable(QStringLiteral("%1 px differs from its PNG").arg(size.width())));
+    }
+  }
+
   // 48, 32 and 16 px, each in 16 colours, 256 colours and 32-bit with alpha.
   void icoHoldsNineImages() {
     QFile file(QStringLiteral(BRINDEX_ICO_FILE));
@@ -105,5 +124,5 @@ class IconResourcesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(IconResourcesTest)
+QTEST_MAIN(IconResourcesTest)
 #include "icon_resources_test.moc"
