@@ -4,6 +4,10 @@
 // program to the second.
 //
 //   startup_bench RUNS PROGRAM BASELINE
+//
+// The baseline is started with the size of the window that the program
+// showed in its first run, as WIDTHxHEIGHT, so that both draw and keep
+// buffers of the same size whatever the program's size on this desktop.
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +26,8 @@ namespace {
 struct Sample {
   double start_ms;
   long peak_kib;
+  int width;
+  int height;
 };
 
 double Median(std::vector<double> values) {
@@ -30,14 +36,15 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool WaitForMap(Display* display, int timeout_ms) {
+// The mapped window, or none after the timeout.
+Window WaitForMap(Display* display, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   const int fd = ConnectionNumber(display);
   while (std::chrono::steady_clock::now() < deadline) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && !event.xmap.override_redirect) return true;
+      if (event.type == MapNotify && !event.xmap.override_redirect) return event.xmap.window;
     }
     fd_set fds;
     FD_ZERO(&fds);
@@ -45,19 +52,29 @@ bool WaitForMap(Display* display, int timeout_ms) {
     timeval tv{0, 2000};
     select(fd + 1, &fds, nullptr, nullptr, &tv);
   }
-  return false;
+  return None;
 }
 
-bool RunOnce(Display* display, const char* program, Sample& sample) {
+// `argument` is passed to the program when not empty.
+bool RunOnce(Display* display, const char* program, const std::string& argument, Sample& sample) {
   XSync(display, True);  // drop events of earlier runs
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    execl(program, program, static_cast<char*>(nullptr));
+    if (argument.empty()) {
+      execl(program, program, static_cast<char*>(nullptr));
+    } else {
+      execl(program, program, argument.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
-  const bool mapped = WaitForMap(display, 20000);
+  const Window mapped = WaitForMap(display, 20000);
   const auto t1 = std::chrono::steady_clock::now();
+  XWindowAttributes attributes{};
+  if (mapped != None && XGetWindowAttributes(display, mapped, &attributes)) {
+    sample.width = attributes.width;
+    sample.height = attributes.height;
+  }
   // Let the program settle into its idle state before reading its peak.
   usleep(500 * 1000);
   kill(child, SIGTERM);
@@ -66,7 +83,7 @@ bool RunOnce(Display* display, const char* program, Sample& sample) {
   wait4(child, &status, 0, &usage);
   sample.start_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
   sample.peak_kib = usage.ru_maxrss;
-  return mapped;
+  return mapped != None;
 }
 
 }  // namespace
@@ -85,19 +102,27 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
   std::vector<double> start[2], peak[2];
+  Sample shown[2]{};
+  std::string baseline_size;
   for (int run = 0; run < runs; ++run) {
     for (int which = 0; which < 2; ++which) {
       Sample sample{};
-      if (!RunOnce(display, argv[2 + which], sample)) {
+      if (!RunOnce(display, argv[2 + which], which == 0 ? std::string() : baseline_size, sample)) {
         std::fprintf(stderr, "%s showed no window\n", argv[2 + which]);
         return 1;
       }
+      if (which == 0 && baseline_size.empty()) {
+        baseline_size = std::to_string(sample.width) + "x" + std::to_string(sample.height);
+      }
+      shown[which] = sample;
       start[which].push_back(sample.start_ms);
       peak[which].push_back(static_cast<double>(sample.peak_kib));
     }
   }
   const double s0 = Median(start[0]), s1 = Median(start[1]);
   const double m0 = Median(peak[0]), m1 = Median(peak[1]);
+  std::printf("window:                %dx%d vs %dx%d\n", shown[0].width, shown[0].height, shown[1].width,
+              shown[1].height);
   std::printf("start to window shown: %.1f ms vs %.1f ms (ratio %.2f)\n", s0, s1, s0 / s1);
   std::printf("peak memory:           %.0f KiB vs %.0f KiB (ratio %.2f)\n", m0, m1, m0 / m1);
   XCloseDisplay(display);

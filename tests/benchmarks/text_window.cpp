@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "window_size.h"
+
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QWidget window;
-  window.resize(421, 606);
+  window.resize(brindex::bench::WindowSize(argc, argv));
   window.move(813, 132);
   auto* label = new QLabel(QStringLiteral("Готовность устройства"), &window);
   label->move(56, 522);
