@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures Brindex's performance figures in one run (an optimised build in
-# build-bench/): start-up time and peak memory against an empty Qt window of
-# the same size, the hand-off latency of a report, CPU while a controller is
-# bound and idle (real hidapi/udev path, simulated controller), and a scan of
-# 1,000 listed devices. Prints figures; asserts nothing.
+# build-bench/): start-up time and peak memory against a Qt window of the
+# same size showing one label, and against an empty one; the hand-off
+# latency of a report; CPU while a controller is bound and idle (real
+# hidapi/udev path, simulated controller); and a scan of 1,000 listed
+# devices. Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -13,19 +14,25 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDEX_BUILD_BENCHMA
 cmake --build "$dir" -j "$(nproc)" --target brindex empty_window text_window startup_bench \
   hand_off_latency scan_benchmark idle_cpu_benchmark >/dev/null
 
-echo "== start to window shown and peak memory: Brindex vs an empty Qt window (median of 15)"
-display=:97
-XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# A display of its own, on a number that no other server holds.
+work=$(mktemp -d)
+XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 export XDG_RUNTIME_DIR
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+display=:$(head -n 1 "$work/display")
+
+# Each baseline is started at the size of the window that Brindex showed.
+bench() { DISPLAY=$display "$dir/tests/benchmarks/startup_bench" "$1" "$dir/app/brindex" "$dir/tests/benchmarks/$2"; }
 # Warm the file cache so that neither side pays for the first load.
-DISPLAY=$display "$dir/tests/benchmarks/startup_bench" 2 "$dir/app/brindex" "$dir/tests/benchmarks/empty_window" >/dev/null
-DISPLAY=$display "$dir/tests/benchmarks/startup_bench" 15 "$dir/app/brindex" "$dir/tests/benchmarks/empty_window"
-echo "== the same against an empty window with one label (which loads the fonts, as any window with text must)"
-DISPLAY=$display "$dir/tests/benchmarks/startup_bench" 15 "$dir/app/brindex" "$dir/tests/benchmarks/text_window"
+bench 2 text_window >/dev/null
+echo "== start to window shown and peak memory: Brindex vs a window of the same size with one label"
+echo "   (the floor for any window that shows text: it loads the font configuration too; median of 21 alternating starts)"
+bench 21 text_window
+echo "== the same against an empty window of the same size (which loads no font; median of 15)"
+bench 15 empty_window
 
 echo "== hand-off latency and idle CPU of the layer (in-process backend)"
 "$dir/tests/benchmarks/hand_off_latency"
