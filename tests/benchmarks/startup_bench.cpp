@@ -5,10 +5,14 @@
 //
 //   startup_bench RUNS PROGRAM BASELINE
 //
+// Beside the wall time it takes the CPU time that the program's threads had
+// run until then, which a busy machine disturbs far less.
+//
 // The baseline is started with the size of the window that the program
 // showed in its first run, as WIDTHxHEIGHT, so that both draw and keep
 // buffers of the same size whatever the program's size on this desktop.
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,7 @@ namespace {
 
 struct Sample {
   double start_ms;
+  double cpu_ms;
   long peak_kib;
   int width;
   int height;
@@ -34,6 +40,23 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Time on a CPU of all the process's threads so far, from the scheduler's
+// statistics (nanoseconds, first field of each thread's schedstat).
+double CpuMilliseconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return 0;
+  double total_ns = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    double on_cpu_ns = 0;
+    if (stat >> on_cpu_ns) total_ns += on_cpu_ns;
+  }
+  closedir(dir);
+  return total_ns / 1e6;
 }
 
 // The mapped window, or none after the timeout.
@@ -70,6 +93,7 @@ bool RunOnce(Display* display, const char* program, const std::string& argument,
   }
   const Window mapped = WaitForMap(display, 20000);
   const auto t1 = std::chrono::steady_clock::now();
+  sample.cpu_ms = CpuMilliseconds(child);
   XWindowAttributes attributes{};
   if (mapped != None && XGetWindowAttributes(display, mapped, &attributes)) {
     sample.width = attributes.width;
@@ -101,7 +125,7 @@ int main(int argc, char** argv) {
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
-  std::vector<double> start[2], peak[2];
+  std::vector<double> start[2], cpu[2], peak[2];
   Sample shown[2]{};
   std::string baseline_size;
   for (int run = 0; run < runs; ++run) {
@@ -116,6 +140,7 @@ int main(int argc, char** argv) {
       }
       shown[which] = sample;
       start[which].push_back(sample.start_ms);
+      cpu[which].push_back(sample.cpu_ms);
       peak[which].push_back(static_cast<double>(sample.peak_kib));
     }
   }
@@ -123,7 +148,9 @@ int main(int argc, char** argv) {
   const double m0 = Median(peak[0]), m1 = Median(peak[1]);
   std::printf("window:                %dx%d vs %dx%d\n", shown[0].width, shown[0].height, shown[1].width,
               shown[1].height);
+  const double c0 = Median(cpu[0]), c1 = Median(cpu[1]);
   std::printf("start to window shown: %.1f ms vs %.1f ms (ratio %.2f)\n", s0, s1, s0 / s1);
+  std::printf("CPU until then:        %.1f ms vs %.1f ms (ratio %.2f)\n", c0, c1, c0 / c1);
   std::printf("peak memory:           %.0f KiB vs %.0f KiB (ratio %.2f)\n", m0, m1, m0 / m1);
   XCloseDisplay(display);
   return 0;
