@@ -21,67 +21,13 @@ namespace brindex::ctl {
 namespace {
 
 using ::testing::HasSubstr;
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
 
-// 300 LEDs, 10 in standby, main 34 12 56 (#123456), standby 30 30 00
-// (#303000), 500 ticks (20 s), 375 ticks (15 s), sensor byte 53 (2.12 s),
-// photo 10 s, sensitivity 999: the example document.
-const Bytes kExampleSettings{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
-                             0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
-
-const char kExampleDocument[] =
-    "{\n"
-    "  \"format\": \"brindex-settings\",\n"
-    "  \"version\": 1,\n"
-    "  \"led_count\": 300,\n"
-    "  \"standby_led_count\": 10,\n"
-    "  \"on_time_s\": 20,\n"
-    "  \"off_delay_s\": 15,\n"
-    "  \"sensor_min_signal_s\": 2.12,\n"
-    "  \"photo_min_signal_s\": 10,\n"
-    "  \"photo_sensitivity\": 999,\n"
-    "  \"main_colour\": \"#123456\",\n"
-    "  \"standby_colour\": \"#303000\"\n"
-    "}\n";
-
-Bytes WriteCommandWith(const Bytes& settings) {
-  Bytes report(65, 0);
-  report[1] = 0x77;
-  std::copy(settings.begin(), settings.end(), report.begin() + 2);
-  return report;
-}
-
-Bytes ReadRequest() {
-  Bytes report(65, 0);
-  report[1] = 0x72;
-  return report;
-}
-
-// A controller that keeps the settings of each write command and answers a
-// read request with them, in a 64-byte report.
-struct StoringController {
-  enum class Mode { kStores, kKeepsItsOwn, kSilent };
-  Mode mode = Mode::kStores;
-  Bytes settings = kExampleSettings;
-  // Sent before each answer; shorter than an answer.
-  std::vector<Bytes> before_answer;
-  bool numbered = false;
-
-  std::vector<Bytes> operator()(const Bytes& written) {
-    if (written.size() < 21) return {};
-    if (written[1] == 0x77 && mode == Mode::kStores) settings.assign(written.begin() + 2, written.begin() + 21);
-    if (written[1] != 0x72 || mode == Mode::kSilent) return {};
-    std::vector<Bytes> reports = before_answer;
-    // The report ID first when the device numbers its reports.
-    const std::size_t id = numbered ? 1 : 0;
-    Bytes answer(64 + id, 0);
-    answer[0] = numbered ? 0x01 : 0x72;
-    answer[id] = 0x72;
-    std::copy(settings.begin(), settings.end(), answer.begin() + static_cast<std::ptrdiff_t>(id + 1));
-    reports.push_back(answer);
-    return reports;
-  }
-};
+using testing::kExampleDocument;
+using testing::kExampleSettings;
+using testing::ReadRequest;
+using testing::StoringController;
+using testing::WriteCommandWith;
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -93,7 +39,7 @@ class CommandLineTest : public ::testing::Test {
     profile.numbered_reports = numbered;
     profile.input_report_length = numbered ? 65 : 64;
     bus->Plug(path, profile);
-    bus->AnswerWrites(path, [controller](const Bytes& written) { return (*controller)(written); });
+    bus->AnswerLikeController(path, std::move(controller));
   }
 
   int Run(std::vector<std::string> arguments, const std::string& input = {}) {

@@ -10,6 +10,7 @@
 
 #include "protocol/settings_conversion.h"
 #include "settings_document.h"
+#include "support/controller_reports.h"
 
 namespace brindex::ctl {
 namespace {
@@ -37,16 +38,9 @@ TEST(SettingsDocumentTest, TheExampleDocumentGivesTheWindowsValues) {
   const ParsedDocument parsed = ParseSettingsDocument(Document());
   ASSERT_TRUE(parsed.values) << (parsed.errors.empty() ? "" : parsed.errors.front());
   const SettingsValues& v = *parsed.values;
-  EXPECT_EQ(v.LEDs_all, 300);
-  EXPECT_EQ(v.Idle_LEDs, 10);
-  EXPECT_EQ(v.ON_time, 20);
-  EXPECT_EQ(v.Delay_time, 15);
-  EXPECT_EQ(v.Sensor_time, 212);
-  EXPECT_EQ(v.Photo_time, 10);
-  EXPECT_EQ(v.PhotoLevel, 999);
+  EXPECT_EQ(v, testing::kExampleValues);
   // #123456 is red 0x12, green 0x34, blue 0x56: on the wire 34 12 56.
   EXPECT_EQ(v.MainColorValue, 0x563412u);
-  EXPECT_EQ(v.IdleColorValue, 0x003030u);
   ReportBytes report{};
   BuildWriteReport(report, v);
   EXPECT_EQ(report[6], 0x34);
@@ -202,30 +196,8 @@ TEST(SettingsDocumentTest, AnAnswerGoesThroughTheDocumentToTheSameWriteCommand) 
 }
 
 TEST(SettingsDocumentTest, IsWrittenInTheDocumentedOrderAndForm) {
-  SettingsValues values;
-  values.LEDs_all = 300;
-  values.Idle_LEDs = 10;
-  values.ON_time = 20;
-  values.Delay_time = 15;
-  values.Sensor_time = 212;
-  values.Photo_time = 10;
-  values.PhotoLevel = 999;
-  values.MainColorValue = 0x563412;
-  values.IdleColorValue = 0x003030;
-  EXPECT_EQ(SettingsDocument(values).toStdString(),
-            "{\n"
-            "  \"format\": \"brindex-settings\",\n"
-            "  \"version\": 1,\n"
-            "  \"led_count\": 300,\n"
-            "  \"standby_led_count\": 10,\n"
-            "  \"on_time_s\": 20,\n"
-            "  \"off_delay_s\": 15,\n"
-            "  \"sensor_min_signal_s\": 2.12,\n"
-            "  \"photo_min_signal_s\": 10,\n"
-            "  \"photo_sensitivity\": 999,\n"
-            "  \"main_colour\": \"#123456\",\n"
-            "  \"standby_colour\": \"#303000\"\n"
-            "}\n");
+  SettingsValues values = testing::kExampleValues;
+  EXPECT_EQ(SettingsDocument(values).toStdString(), testing::kExampleDocument);
   values.Sensor_time = 10;
   EXPECT_NE(SettingsDocument(values).indexOf("\"sensor_min_signal_s\": 0.1,"), -1);
 }

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   }
   using brindex::testing::AnsweringController;
   brindex::testing::SimulatedHidBus bus;
-  const std::vector<std::uint8_t> settings{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
-                                           0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
+  const std::vector<std::uint8_t>& settings = brindex::testing::kExampleSettings;
   AnsweringController first(bus.PlugController("Tamvero 3.1"), settings);
   brindex::testing::SimulatedDeviceTraits keyboard;
   keyboard.product = "USB Keyboard";

@@ -20,38 +20,10 @@ namespace brindex::testing {
 namespace {
 
 using ::testing::HasSubstr;
-using Bytes = std::vector<std::uint8_t>;
 
-// Report positions 2 to 20 of the example document: 300 LEDs, 10 in
-// standby, main 34 12 56, standby 30 30 00, 500 and 375 ticks, sensor byte
-// 53, photo 10 s, sensitivity 999.
-const Bytes kExample{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
-                     0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
 // 1201 LEDs, 3 in standby, main A0 B0 C0 ... 473 ticks (20 s on a long strip).
 const Bytes kOther{0xB1, 0x04, 0x03, 0x00, 0xB0, 0xA0, 0xC0, 0x00, 0x00, 0x00,
                    0xD9, 0x01, 0x4B, 0x00, 2,    0x01, 0x00, 0x00, 0x00};
-
-const char kExampleDocument[] =
-    "{\n"
-    "  \"format\": \"brindex-settings\",\n"
-    "  \"version\": 1,\n"
-    "  \"led_count\": 300,\n"
-    "  \"standby_led_count\": 10,\n"
-    "  \"on_time_s\": 20,\n"
-    "  \"off_delay_s\": 15,\n"
-    "  \"sensor_min_signal_s\": 2.12,\n"
-    "  \"photo_min_signal_s\": 10,\n"
-    "  \"photo_sensitivity\": 999,\n"
-    "  \"main_colour\": \"#123456\",\n"
-    "  \"standby_colour\": \"#303000\"\n"
-    "}\n";
-
-Bytes Report(std::uint8_t command, const Bytes& settings = {}) {
-  Bytes report(65, 0);
-  report[1] = command;
-  std::copy(settings.begin(), settings.end(), report.begin() + 2);
-  return report;
-}
 
 class CtlEndToEndTest : public ::testing::Test {
  protected:
@@ -87,7 +59,7 @@ TEST_F(CtlEndToEndTest, ListShowsTheControllersWithTheirAccessAndNotTheKeyboard)
 
 TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
-  AnsweringController controller(device, kExample);
+  AnsweringController controller(device, kExampleSettings);
   CtlResult result = Run({QStringLiteral("read")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out,
@@ -103,12 +75,12 @@ TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   result = Run({QStringLiteral("read"), QStringLiteral("--json")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);
-  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{Report(0x72), Report(0x72)}));
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), ReadRequest()}));
 }
 
 TEST_F(CtlEndToEndTest, ReadSkipsAShorterReportBeforeTheAnswer) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
-  AnsweringController controller(device, kExample);
+  AnsweringController controller(device, kExampleSettings);
   // 31 data bytes: one short of an answer, and full of other values.
   controller.SendBeforeEachAnswer(Bytes(31, 0x11));
   const CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--json")});
@@ -127,8 +99,8 @@ TEST_F(CtlEndToEndTest, WritePutsTheExactReportOnTheNodeAndReadsItBack) {
                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
-  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{expected, Report(0x72)}));
-  EXPECT_EQ(controller.Settings(), kExample);
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{expected, ReadRequest()}));
+  EXPECT_EQ(controller.Settings(), kExampleSettings);
 }
 
 TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent) {
@@ -158,26 +130,26 @@ TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent
     EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
                               " did not answer within 300 ms when the settings were read back; they were written "
                               "but not verified\n");
-    EXPECT_EQ(silent.Writes().front(), Report(0x77, kExample));
+    EXPECT_EQ(silent.Writes().front(), WriteCommandWith(kExampleSettings));
   }
 }
 
 TEST_F(CtlEndToEndTest, SetChangesOneSettingAndKeepsTheRest) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
-  AnsweringController controller(device, kExample);
+  AnsweringController controller(device, kExampleSettings);
   const CtlResult result = Run({QStringLiteral("set"), QStringLiteral("standby_colour=#FF8000")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  Bytes expected = kExample;
+  Bytes expected = kExampleSettings;
   expected[7] = 0x80;  // green, red, blue
   expected[8] = 0xFF;
   expected[9] = 0x00;
-  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{Report(0x72), Report(0x77, expected), Report(0x72)}));
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
 }
 
 TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {
   SimulatedHidDevice& first = bus_.PlugController("Tamvero 3.1");
   SimulatedHidDevice& second = bus_.PlugController("Tamvero 3.1");
-  AnsweringController one(first, kExample);
+  AnsweringController one(first, kExampleSettings);
   AnsweringController two(second, kOther);
   CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--device"), QString::fromStdString(second.devnode())});
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -190,8 +162,8 @@ TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {
                 QStringLiteral("-")},
                result.out);
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(two.Settings(), kExample);
-  EXPECT_EQ(one.Writes(), std::vector<Bytes>{Report(0x72)});
+  EXPECT_EQ(two.Settings(), kExampleSettings);
+  EXPECT_EQ(one.Writes(), std::vector<Bytes>{ReadRequest()});
 }
 
 TEST_F(CtlEndToEndTest, NoControllerNoAccessAndNoAnswerEachEndAsDocumented) {
@@ -202,7 +174,7 @@ TEST_F(CtlEndToEndTest, NoControllerNoAccessAndNoAnswerEachEndAsDocumented) {
 
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
   {
-    AnsweringController silent(device, kExample, AnsweringController::Mode::kSilent);
+    AnsweringController silent(device, kExampleSettings, AnsweringController::Mode::kSilent);
     result = Run({QStringLiteral("read"), QStringLiteral("--timeout"), QStringLiteral("300")});
     EXPECT_EQ(result.exit_code, 75);
     EXPECT_EQ(result.err, "brindexctl: " + device.devnode() + " did not answer within 300 ms\n");

@@ -62,13 +62,6 @@ class Watchdog {
   std::thread thread_;
 };
 
-std::vector<std::uint8_t> Answer() {
-  std::vector<std::uint8_t> report(64, 0);
-  report[1] = 0x2C;  // 300 LEDs
-  report[2] = 0x01;
-  return report;
-}
-
 }  // namespace
 
 class WindowCloseTest : public QObject {
@@ -80,7 +73,7 @@ class WindowCloseTest : public QObject {
     const std::string path = "/dev/hidraw0";
     auto bus = std::make_shared<FakeHidBus>();
     bus->Plug(path, u"Tamvero 3.1");
-    bus->StreamInput(path, Answer());
+    bus->StreamInput(path, AnswerWith(kExampleSettings));
     Watchdog watchdog(std::chrono::seconds(30));
 
     for (int round = 0; round < rounds; ++round) {

@@ -150,6 +150,12 @@ void FakeHidBus::AnswerWrites(const std::string& path, Answerer answer) {
   if (auto plugged = Find(path)) plugged->answerer = std::move(answer);
 }
 
+void FakeHidBus::AnswerLikeController(const std::string& path, std::shared_ptr<StoringController> controller) {
+  AnswerWrites(path, [controller = std::move(controller)](const std::vector<std::uint8_t>& written) {
+    return controller->Answer(written);
+  });
+}
+
 void FakeHidBus::Unplug(const std::string& path) {
   {
     const std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 //   HidDeviceController controller(bus->MakeBackend());
 //   ... run the event loop; the first scan lists the device ...
 //   bus->QueueInput("/dev/hidraw0", {0x72, 1, 2});   // the reading thread gets it
+//   bus->AnswerLikeController("/dev/hidraw0", stairs);  // or a controller answers
 //   bus->Unplug("/dev/hidraw0");                     // open handles hang up
 //   bus->NotifyChange();                             // what the system's notice does
 //
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "device/hid_backend.h"
+#include "support/controller_reports.h"
 
 namespace brindex::testing {
 
@@ -67,6 +69,10 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // the bus.
   using Answerer = std::function<std::vector<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>& written)>;
   void AnswerWrites(const std::string& path, Answerer answer);
+  // The device answers as a controller does: `controller` keeps what is
+  // written and answers read requests; the test may look at it between
+  // writes.
+  void AnswerLikeController(const std::string& path, std::shared_ptr<StoringController> controller);
 
   // Writes to the device wait until ReleaseWrites or Unplug.
   void HoldWrites(const std::string& path);

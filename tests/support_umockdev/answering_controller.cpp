@@ -5,14 +5,11 @@
 namespace brindex::testing {
 namespace {
 constexpr std::size_t kReportLength = 65;
-constexpr std::size_t kSettingsFrom = 2;
-constexpr std::size_t kSettingsLength = 19;
 constexpr int kWaitSliceMs = 20;
 }  // namespace
 
 AnsweringController::AnsweringController(SimulatedHidDevice& device, std::vector<std::uint8_t> settings, Mode mode)
-    : device_(device), mode_(mode), settings_(std::move(settings)) {
-  settings_.resize(kSettingsLength, 0);
+    : device_(device), controller_(std::move(settings), mode) {
   thread_ = std::thread(&AnsweringController::Serve, this);
 }
 
@@ -23,7 +20,7 @@ AnsweringController::~AnsweringController() {
 
 void AnsweringController::SendBeforeEachAnswer(std::vector<std::uint8_t> report) {
   const std::lock_guard lock(mutex_);
-  before_answer_ = std::move(report);
+  controller_.before_answer = {std::move(report)};
 }
 
 std::vector<std::vector<std::uint8_t>> AnsweringController::Writes() const {
@@ -33,7 +30,7 @@ std::vector<std::vector<std::uint8_t>> AnsweringController::Writes() const {
 
 std::vector<std::uint8_t> AnsweringController::Settings() const {
   const std::lock_guard lock(mutex_);
-  return settings_;
+  return controller_.settings;
 }
 
 void AnsweringController::Serve() {
@@ -49,26 +46,17 @@ void AnsweringController::Serve() {
 }
 
 void AnsweringController::Handle(const std::vector<std::uint8_t>& report) {
-  std::vector<std::uint8_t> before;
-  std::vector<std::uint8_t> answer;
+  std::vector<Bytes> answers;
   {
     const std::lock_guard lock(mutex_);
     writes_.push_back(report);
-    if (report[1] == 0x77 && mode_ != Mode::kKeepsItsOwn) {
-      settings_.assign(report.begin() + kSettingsFrom, report.begin() + kSettingsFrom + kSettingsLength);
-    }
-    if (report[1] != 0x72 || mode_ == Mode::kSilent) return;
-    before = before_answer_;
-    answer.assign(64, 0);
-    answer[0] = 0x72;
-    std::copy(settings_.begin(), settings_.end(), answer.begin() + 1);
+    answers = controller_.Answer(report);
   }
-  if (!before.empty()) {
-    device_.InjectInputReport(before);
-    // Apart from the answer, or the reader would get both in one read.
-    device_.WaitUntilInputTaken(5000);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    // Each apart from the next, or the reader would get two in one read.
+    if (i > 0) device_.WaitUntilInputTaken(5000);
+    device_.InjectInputReport(answers[i]);
   }
-  device_.InjectInputReport(answer);
 }
 
 }  // namespace brindex::testing

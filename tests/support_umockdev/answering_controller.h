@@ -1,8 +1,9 @@
 #pragma once
-// A simulated controller that behaves like one: it keeps the settings of
-// each write command and answers each read request with them. It serves a
-// plugged SimulatedHidDevice on a thread of its own, so that a program under
-// test, in this process or a child, can talk to it while the test waits.
+// A simulated controller that behaves like one (StoringController): it keeps
+// the settings of each write command and answers each read request with
+// them. It serves a plugged SimulatedHidDevice on a thread of its own, so
+// that a program under test, in this process or a child, can talk to it
+// while the test waits.
 
 #include <atomic>
 #include <cstdint>
@@ -11,16 +12,13 @@
 #include <vector>
 
 #include "simulated_controller.h"
+#include "support/controller_reports.h"
 
 namespace brindex::testing {
 
 class AnsweringController {
  public:
-  enum class Mode {
-    kStores,       // keeps what is written
-    kKeepsItsOwn,  // answers, but ignores write commands
-    kSilent,       // answers nothing
-  };
+  using Mode = StoringController::Mode;
 
   // `settings`: report positions 2 to 20 (19 bytes) that it holds at first.
   AnsweringController(SimulatedHidDevice& device, std::vector<std::uint8_t> settings, Mode mode = Mode::kStores);
@@ -41,10 +39,8 @@ class AnsweringController {
   void Handle(const std::vector<std::uint8_t>& report);
 
   SimulatedHidDevice& device_;
-  const Mode mode_;
   mutable std::mutex mutex_;
-  std::vector<std::uint8_t> settings_;
-  std::vector<std::uint8_t> before_answer_;
+  StoringController controller_;
   std::vector<std::vector<std::uint8_t>> writes_;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -21,18 +21,17 @@
 #include <vector>
 
 #include "simulated_controller.h"
+#include "support/controller_reports.h"
 
 namespace {
 
 std::vector<char*> command;
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Padded(std::initializer_list<std::uint8_t> leading, std::size_t size) {
-  Bytes bytes(leading);
-  bytes.resize(size, 0);
-  return bytes;
-}
+using brindex::testing::AnswerWith;
+using brindex::testing::kLongStripSettings;
+using brindex::testing::ReadRequest;
+using brindex::testing::WithStandbyCount;
+using brindex::testing::WriteCommandWith;
 
 // wine starts its device drivers and lists the device before the program
 // can send anything; the limits only keep a broken run from hanging.
@@ -51,14 +50,11 @@ TEST(WineHidBus, TheWindowsProgramReadsAndWritesTheSimulatedController) {
     _exit(127);
   }
 
-  EXPECT_EQ(controller.TakeWrittenBytes(65, kFirstWriteLimitMs), Padded({0x00, 0x72}, 65));
-  // The answer that the program must show (see window_over_wine_hid_test).
-  controller.InjectInputReport(Padded(
-      {0x72, 0xB1, 0x04, 0x03, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77, 0x01, 53, 0x0A, 0x00, 0xE7, 0x03}, 64));
-  EXPECT_EQ(controller.TakeWrittenBytes(65, kWriteLimitMs),
-            Padded({0x00, 0x77, 0xB1, 0x04, 0x46, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77, 0x01, 53, 0x0A, 0x00,
-                    0xE7, 0x03},
-                   65));
+  EXPECT_EQ(controller.TakeWrittenBytes(65, kFirstWriteLimitMs), ReadRequest());
+  // The answer that the program must show (see window_over_wine_hid_test),
+  // and what it must write back: the standby count edited to 70.
+  controller.InjectInputReport(AnswerWith(kLongStripSettings));
+  EXPECT_EQ(controller.TakeWrittenBytes(65, kWriteLimitMs), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
 
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
