@@ -7,33 +7,12 @@
 #include "controller_fixture.h"
 #include "device/device_link.h"
 #include "protocol/settings_conversion.h"
+#include "support/recording_view.h"
 
 namespace brindex::testing {
 namespace {
 
 using ::testing::ElementsAre;
-
-class RecordingView : public LinkView {
- public:
-  void ControllerBound(bool on) override {
-    lamp = on;
-    calls.push_back(on ? "lamp on" : "lamp off");
-  }
-  void PhotoSensorPresent(bool enabled) override {
-    photo = enabled;
-    calls.push_back(enabled ? "photo on" : "photo off");
-  }
-  void ReadFailed() override { error_caption = true; }
-  void SettingsReceived(const SettingsValues& values) override { shown.push_back(values); }
-  void OpenFailed(const std::string& system_error) override { access_problem = system_error; }
-
-  bool lamp = false;
-  bool photo = false;
-  bool error_caption = false;
-  std::string access_problem;
-  std::vector<SettingsValues> shown;
-  std::vector<std::string> calls;
-};
 
 // A 64-byte answer whose fields are all set, so a decode that read the wrong
 // bytes would give other values.
@@ -115,7 +94,7 @@ TEST_F(LinkTest, ProductStringsAreCutTo254UnitsThenRecognisedByTheRulesAlone) {
     bus->Plug("/dev/hidraw0", c.product);
     ASSERT_NO_FATAL_FAILURE(Begin());
     EXPECT_EQ(BoundPath(), c.bound ? "/dev/hidraw0" : "none");
-    EXPECT_EQ(view.photo, c.photo);
+    EXPECT_EQ(view.photo_controls, c.photo);
     const HidDevice& device = controller->DeviceAt(0);
     EXPECT_EQ(device.ProductString(), c.product.substr(0, 254));
     // Reports count only from a device the rules recognise.
@@ -142,7 +121,7 @@ TEST_F(LinkTest, OfTwoControllersTheFirstIsBoundAndTheOtherOnlyAtTheNextArrival)
   bus->NotifyChange();
   EXPECT_EQ(BoundPath(), "/two");
   EXPECT_TRUE(view.lamp);
-  EXPECT_FALSE(view.photo);
+  EXPECT_FALSE(view.photo_controls);
 }
 
 TEST_F(LinkTest, OtherDevicesComingAndGoingChangeNothingWhileBound) {
@@ -269,10 +248,10 @@ TEST_F(LinkTest, ReadErrorsMarkTheCaptionForControllersOnly) {
   bus->Plug("/ctl", u"Tamvero 3");
   ASSERT_NO_FATAL_FAILURE(Begin());
   link->HidControllerDeviceDataError(controller->DeviceAt(0), 5);
-  EXPECT_FALSE(view.error_caption);
+  EXPECT_EQ(view.error_captions, 0);
   // A failing read on the bound device goes through the layer.
   bus->QueueReadError("/ctl", 5);
-  ASSERT_TRUE(RunEventsUntil([&] { return view.error_caption; }));
+  ASSERT_TRUE(RunEventsUntil([&] { return view.error_captions > 0; }));
   EXPECT_TRUE(view.lamp);
 }
 
@@ -283,7 +262,7 @@ TEST_F(LinkTest, AnUnopenableControllerIsNotBoundAndThePassGoesOn) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "/open");
   EXPECT_EQ(view.access_problem, "");
-  EXPECT_FALSE(view.photo);
+  EXPECT_FALSE(view.photo_controls);
 }
 
 // Whether an unopenable controller was met on the way to the bound one
@@ -327,7 +306,7 @@ TEST_F(LinkTest, OneReadErrorKeepsTheBindingTwoInARowEndIt) {
   bus->QueueReadError("/dev/hidraw0", 5);
   bus->QueueInput("/dev/hidraw0", SampleAnswer());
   ASSERT_TRUE(RunEventsUntil([&] { return !view.shown.empty(); }));
-  EXPECT_TRUE(view.error_caption);
+  EXPECT_EQ(view.error_captions, 1);
   EXPECT_EQ(link->ActiveDevice(), bound);
   EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on"));
 
