@@ -81,6 +81,10 @@ class TMainWindow : public QWidget, public LinkView {
   void IdleColorMouseDown();
   void FormCreate();
 
+  // The settings as the fields and the colour values hold them now: what
+  // Write sends.
+  SettingsValues GatherSettings() const;
+
   // The values kept beside the fields for the whole run.
   const ReportBytes& ReportBuffer() const { return report_buffer_; }
   ColorValue MainColorValue() const { return main_colour_value_; }
@@ -99,7 +103,6 @@ class TMainWindow : public QWidget, public LinkView {
   void BuildColours(QWidget& area, const DesignScale& scale);
   void BuildCommandsAndLamp(QWidget& area, const DesignScale& scale);
   void WireEvents();
-  SettingsValues GatherSettings() const;
   void ChooseColour(ColorValue& value, ColourSwatch& swatch);
 
   DeviceLink link_;

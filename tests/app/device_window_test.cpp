@@ -8,20 +8,19 @@
 #include "colour_swatch.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "support/window_settings.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
 namespace {
 
-using Report = std::vector<std::uint8_t>;
-
-Report Padded(std::initializer_list<std::uint8_t> leading, std::size_t size) {
-  Report report(leading);
-  report.resize(size, 0);
-  return report;
-}
+using Report = Bytes;
 
 bool Bound(const WindowUnderTest& w) { return w->Device_status_LED->Status(); }
+
+QString Differences(const WindowUnderTest& w, const SettingsValues& expected) {
+  return QString::fromStdString(ShownDifferences(*w.window, expected));
+}
 
 }  // namespace
 
@@ -86,7 +85,7 @@ class DeviceWindowTest : public QObject {
     WindowUnderTest w({{"/ctl", u"Tamvero 3.1", {}}});
     QVERIFY(RunEventsUntil([&] { return Bound(w); }));
     QTest::mouseClick(w->Read_btn, Qt::LeftButton);
-    QCOMPARE(w.bus->Writes("/ctl"), std::vector<Report>{Padded({0x00, 0x72}, 65)});
+    QCOMPARE(w.bus->Writes("/ctl"), std::vector<Report>{ReadRequest()});
   }
 
   void WriteSendsTheStartValuesThenTheEdits() {
@@ -106,6 +105,35 @@ class DeviceWindowTest : public QObject {
                 0x0A, 0x00, 0x64, 0x00},
                65)};
     QCOMPARE(w.bus->Writes("/ctl"), expected);
+  }
+
+  // Against a controller that keeps what it is sent: what Write sent comes
+  // back with Read, over edits made in between.
+  void WrittenSettingsComeBackWithRead() {
+    WindowUnderTest w({{"/ctl", u"Tamvero 3.1", {}}});
+    auto stairs = std::make_shared<StoringController>();
+    w.bus->AnswerLikeController("/ctl", stairs);
+    QVERIFY(RunEventsUntil([&] { return Bound(w); }));
+    QTest::mouseClick(w->Read_btn, Qt::LeftButton);
+    QVERIFY(RunEventsUntil([&] { return w.bus->InputsHandledOn("/ctl"); }));
+    QCOMPARE(Differences(w, kExampleValues), QString());
+
+    w->Idle_LEDs->SetValue(70);
+    w->PhotoLevel->setValue(5);
+    QTest::mouseClick(w->Write_btn, Qt::LeftButton);
+    Bytes stored = WithStandbyCount(kExampleSettings, 70);
+    stored[17] = 5;  // the sensitivity, 16 bits
+    stored[18] = 0;
+    QCOMPARE(stairs->settings, stored);
+    w->Idle_LEDs->SetValue(4);
+    w->PhotoLevel->setValue(6);
+    QTest::mouseClick(w->Read_btn, Qt::LeftButton);
+    QVERIFY(RunEventsUntil([&] { return w.bus->TakenInputs("/ctl") == 2 && w.bus->InputsHandledOn("/ctl"); }));
+    SettingsValues expected = kExampleValues;
+    expected.Idle_LEDs = 70;
+    expected.PhotoLevel = 5;
+    QCOMPARE(Differences(w, expected), QString());
+    QCOMPARE(w.bus->Writes("/ctl").size(), std::size_t{3});
   }
 
   void NothingIsSentWhileUnbound() {
@@ -131,12 +159,9 @@ class DeviceWindowTest : public QObject {
     QCOMPARE(w->Delay_time->text(), QStringLiteral("10"));
     QCOMPARE(w->Sensor_time->text(), QStringLiteral("2.12"));
     QCOMPARE(w->Photo_time->text(), QStringLiteral("600"));
-    QCOMPARE(w->PhotoLevel->value(), 999);
     QVERIFY(!w->PhotoLevel->isEnabled());
-    QCOMPARE(w->MainColorValue(), 0x004080u);
+    QCOMPARE(Differences(w, {1201, 16, 20, 10, 212, 600, 999, 0x004080, 0}), QString());
     QCOMPARE(w->MainColor->Fill(), QColor(255, 127, 0));
-    QCOMPARE(w->IdleColorValue(), 0u);
-    QCOMPARE(w->IdleColor->Fill(), QColor(0, 0, 0));
 
     // Written back as read: the sensor byte, the sensitivity and the colour.
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);

@@ -21,14 +21,8 @@
 namespace brindex::testing {
 namespace {
 
-ReportBytes Bytes(std::initializer_list<int> leading) {
-  ReportBytes bytes{};
-  std::size_t i = 0;
-  for (int byte : leading) bytes.at(i++) = static_cast<std::uint8_t>(byte);
-  return bytes;
-}
-
-QString Hex(const ReportBytes& bytes) {
+template <typename Report>
+QString Hex(const Report& bytes) {
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()).toHex(' '));
 }
 
@@ -257,8 +251,8 @@ class MainWindowTest : public QObject {
     WindowUnderTest w;
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
     QCOMPARE(Hex(w->ReportBuffer()),
-             Hex(Bytes({0x00, 0x77, 0x01, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0x30, 0x30, 0x00, 0xF4, 0x01, 0x77,
-                        0x01, 0x02, 0x0A, 0x00, 0x64, 0x00})));
+             Hex(Padded({0x00, 0x77, 0x01, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0x30, 0x30, 0x00, 0xF4, 0x01, 0x77,
+                        0x01, 0x02, 0x0A, 0x00, 0x64, 0x00}, kReportLength)));
   }
 
   // What the user typed and stepped is what is sent; a count below 51 is
@@ -276,8 +270,8 @@ class MainWindowTest : public QObject {
     w->PhotoLevel->setValue(999);
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
     QCOMPARE(Hex(w->ReportBuffer()),
-             Hex(Bytes({0x00, 0x77, 0x14, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x30, 0x30, 0x00, 0x32, 0x00, 0x4C,
-                        0x1D, 62, 0x08, 0x07, 0xE7, 0x03})));
+             Hex(Padded({0x00, 0x77, 0x14, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x30, 0x30, 0x00, 0x32, 0x00, 0x4C,
+                        0x1D, 62, 0x08, 0x07, 0xE7, 0x03}, kReportLength)));
     QCOMPARE(w->LEDs_all->text(), QStringLiteral("20"));
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
     QCOMPARE(w->ReportBuffer()[2], 0x14);
@@ -302,7 +296,7 @@ class MainWindowTest : public QObject {
     WindowUnderTest w;
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
     QTest::mouseClick(w->Read_btn, Qt::LeftButton);
-    QCOMPARE(Hex(w->ReportBuffer()), Hex(Bytes({0x00, 0x72})));
+    QCOMPARE(Hex(w->ReportBuffer()), Hex(ReadRequest()));
   }
 
   // A decoded answer lands in the fields, the colour values and, in their

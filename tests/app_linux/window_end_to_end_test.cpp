@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,30 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "colour_swatch.h"
-#include "decimal_spin_field.h"
 #include "device/hid_backend.h"
 #include "integer_spin_field.h"
 #include "main_window.h"
-#include "protocol/colour_value.h"
-#include "qt_colour.h"
 #include "slider.h"
 #include "status_lamp.h"
 #include "simulated_controller.h"
+#include "support/controller_reports.h"
 #include "support/event_loop.h"
+#include "support/window_settings.h"
 
 namespace brindex {
 namespace {
 
+using testing::AnswerWith;
+using testing::kLongStripSettings;
+using testing::kLongStripValues;
+using testing::ReadRequest;
 using testing::RunEventsUntil;
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Padded(std::initializer_list<std::uint8_t> leading, std::size_t size) {
-  Bytes bytes(leading);
-  bytes.resize(size, 0);
-  return bytes;
-}
+using testing::ShownDifferences;
+using testing::WithStandbyCount;
+using testing::WriteCommandWith;
 
 class WindowEndToEndTest : public ::testing::Test {
  protected:
@@ -42,10 +38,6 @@ class WindowEndToEndTest : public ::testing::Test {
 
   bool Lamp() const { return window_->Device_status_LED->Status(); }
 
-  int argc_ = 1;
-  char name_[24] = "window_end_to_end_test";
-  char* argv_[2] = {name_, nullptr};
-  QApplication app_{argc_, argv_};
   testing::SimulatedHidBus bus_;          // before the window: its monitor must see the testbed
   std::unique_ptr<TMainWindow> window_;   // gone before the bus, with every handle
 };
@@ -60,31 +52,16 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   EXPECT_TRUE(window_->PhotoLabel->isEnabled());
 
   window_->Read_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), Padded({0x00, 0x72}, 65));
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());
 
-  // 1201 LEDs, 3 in standby, main (0x12, 0x34, 0x56), standby black, 473
-  // ticks (20 s on a long strip), 375 ticks delay, sensor byte 53 (2.12 s),
-  // photo 10 s, sensitivity 999.
-  controller.InjectInputReport(Padded({0x72, 0xB1, 0x04, 0x03, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77,
-                                       0x01, 53, 0x0A, 0x00, 0xE7, 0x03},
-                                      64));
+  controller.InjectInputReport(AnswerWith(kLongStripSettings));
   ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
-  EXPECT_EQ(window_->ON_time->Value(), 20);
-  EXPECT_EQ(window_->Delay_time->Value(), 15);
-  EXPECT_EQ(window_->Sensor_time->Hundredths(), 212);
-  EXPECT_EQ(window_->PhotoLevel->value(), 999);
-  EXPECT_EQ(window_->MainColorValue(), 0x563412u);
-  EXPECT_EQ(window_->IdleColorValue(), 0u);
-  EXPECT_EQ(window_->MainColor->Fill(), ToQColor(FullBrightColor(0x563412)));
-  EXPECT_EQ(window_->IdleColor->Fill(), QColor(0, 0, 0));
+  EXPECT_EQ(ShownDifferences(*window_, kLongStripValues), "");
 
   // Written back unchanged but for the standby count, edited to 70.
   window_->Idle_LEDs->SetValue(70);
   window_->Write_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000),
-            Padded({0x00, 0x77, 0xB1, 0x04, 0x46, 0x00, 0x34, 0x12, 0x56, 0, 0, 0, 0xD9, 0x01, 0x77, 0x01, 53, 0x0A,
-                    0x00, 0xE7, 0x03},
-                   65));
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
 
   bus_.Unplug(controller);
   ASSERT_TRUE(RunEventsUntil([&] { return !Lamp(); }));

@@ -12,16 +12,14 @@
 
 #include <memory>
 
-#include "colour_swatch.h"
-#include "decimal_spin_field.h"
 #include "device/hid_backend.h"
 #include "integer_spin_field.h"
 #include "main_window.h"
-#include "protocol/colour_value.h"
-#include "qt_colour.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "support/controller_reports.h"
 #include "support/event_loop.h"
+#include "support/window_settings.h"
 
 namespace brindex {
 namespace {
@@ -46,20 +44,10 @@ TEST_F(WindowOverWineHidTest, ReadsShowsAndWritesTheSimulatedController) {
       << "no controller bound; lamp tooltip: " << window.Device_status_LED->toolTip().toStdString();
   EXPECT_TRUE(window.PhotoLevel->isEnabled());
 
-  // The harness answers the read request with 1201 LEDs, 3 in standby, main
-  // (0x12, 0x34, 0x56), standby black, 473 ticks (20 s on a long strip), 375
-  // ticks delay, sensor byte 53 (2.12 s), photo 10 s, sensitivity 999.
+  // The harness answers the read request with kLongStripSettings.
   window.Read_btn->click();
   ASSERT_TRUE(RunEventsUntil([&] { return window.LEDs_all->Value() == 1201; }, kBindLimitMs));
-  EXPECT_EQ(window.Idle_LEDs->Value(), 3);
-  EXPECT_EQ(window.ON_time->Value(), 20);
-  EXPECT_EQ(window.Delay_time->Value(), 15);
-  EXPECT_EQ(window.Sensor_time->Hundredths(), 212);
-  EXPECT_EQ(window.Photo_time->Value(), 10);
-  EXPECT_EQ(window.PhotoLevel->value(), 999);
-  EXPECT_EQ(window.MainColorValue(), 0x563412u);
-  EXPECT_EQ(window.MainColor->Fill(), ToQColor(FullBrightColor(0x563412)));
-  EXPECT_EQ(window.IdleColor->Fill(), QColor(0, 0, 0));
+  EXPECT_EQ(testing::ShownDifferences(window, testing::kLongStripValues), "");
 
   // The harness expects the same settings back, the standby count edited to 70.
   window.Idle_LEDs->SetValue(70);

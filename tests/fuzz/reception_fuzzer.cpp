@@ -25,11 +25,8 @@
 #include "device/hid_device.h"
 #include "device/identification.h"
 #include "device/input_report.h"
-#include "decimal_spin_field.h"
-#include "integer_spin_field.h"
 #include "main_window.h"
 #include "protocol/settings_conversion.h"
-#include "slider.h"
 
 namespace brindex {
 namespace {
@@ -92,20 +89,6 @@ FuzzInput Parse(const std::uint8_t* data, std::size_t size) {
   return input;
 }
 
-SettingsValues Shown(const TMainWindow& w) {
-  SettingsValues values;
-  values.LEDs_all = w.LEDs_all->Value();
-  values.Idle_LEDs = w.Idle_LEDs->Value();
-  values.ON_time = w.ON_time->Value();
-  values.Delay_time = w.Delay_time->Value();
-  values.Sensor_time = w.Sensor_time->Hundredths();
-  values.Photo_time = w.Photo_time->Value();
-  values.PhotoLevel = w.PhotoLevel->value();
-  values.MainColorValue = w.MainColorValue();
-  values.IdleColorValue = w.IdleColorValue();
-  return values;
-}
-
 void CheckRanges(const SettingsValues& v) {
   FUZZ_CHECK(v.LEDs_all >= 1 && v.LEDs_all <= 10000);
   FUZZ_CHECK(v.Idle_LEDs >= 0 && v.Idle_LEDs <= 65535);
@@ -155,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(offset + report.size <= input.read.size());
   }
 
-  const SettingsValues before = Shown(window);
+  const SettingsValues before = window.GatherSettings();
   window.RXData(device, report.id, report.data, report.size);
-  const SettingsValues after = Shown(window);
+  const SettingsValues after = window.GatherSettings();
   CheckRanges(after);
 
   if (!known || report.size < kMinAnswerDataBytes) {
