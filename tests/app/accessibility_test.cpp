@@ -133,7 +133,8 @@ class AccessibilityTest : public QObject {
     QCOMPARE(w->MainColor->Fill(), QColor(53, 154, 254));
     QCOMPARE(Description(w->MainColor), QStringLiteral("красный 53, зелёный 154, синий 254, #359AFE"));
     // Opened once, not once more when the action's click is released.
-    RunEventsFor(300);
+    QVERIFY(RunEventsUntil([&] { return !w->MainColor->isDown(); }));
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(w.picker->openings.size(), std::size_t{1});
   }
 

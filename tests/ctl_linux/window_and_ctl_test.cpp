@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPushButton>
 
 #include <memory>
@@ -23,12 +22,6 @@ namespace brindex {
 namespace {
 
 using testing::RunEventsUntil;
-using Bytes = std::vector<std::uint8_t>;
-
-// 300 LEDs, 10 in standby, main 34 12 56, standby 30 30 00, 20 s, 15 s,
-// 2.12 s, 10 s, 999.
-const Bytes kExample{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
-                     0xF4, 0x01, 0x77, 0x01, 53,   0x0A, 0x00, 0xE7, 0x03};
 
 const char kLongStripDocument[] =
     "{\"format\": \"brindex-settings\", \"version\": 1, \"led_count\": 1201, \"standby_led_count\": 5,"
@@ -36,10 +29,6 @@ const char kLongStripDocument[] =
     " \"photo_sensitivity\": 999, \"main_colour\": \"#a0b0c0\", \"standby_colour\": \"#000000\"}";
 
 TEST(WindowAndCtlTest, BothWorkOnOneControllerAndTheWindowTakesTheCompanionsAnswers) {
-  int argc = 1;
-  char name[] = "window_and_ctl_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
   testing::SimulatedHidBus bus;  // before the window: its monitor must see the testbed
   testing::SimulatedHidDevice& device = bus.PlugController("Tamvero 3.1");
   auto window = std::make_unique<TMainWindow>(MakePlatformHidBackend());
@@ -48,7 +37,7 @@ TEST(WindowAndCtlTest, BothWorkOnOneControllerAndTheWindowTakesTheCompanionsAnsw
   // The window reads on the stream it has opened; brindexctl's opens get one
   // of their own, as every hidraw handle gets every report.
   bus.AddReaderStream(device);
-  testing::AnsweringController controller(device, kExample);
+  testing::AnsweringController controller(device, testing::kExampleSettings);
 
   window->Read_btn->click();
   ASSERT_TRUE(RunEventsUntil([&] { return window->LEDs_all->Value() == 300; }));

@@ -1,5 +1,7 @@
 // Scans, the device list, enumeration and check-out.
 
+#include <QTimer>
+
 #include <string>
 
 #include "controller_fixture.h"
@@ -210,7 +212,11 @@ TEST_F(ControllerTest, EachBurstOfNoticesGetsOneFollowUpScan) {
   // A node that was not listed yet at its notice is still found.
   bus->Plug("/late", u"Tamvero 3");
   ASSERT_TRUE(RunEventsUntil([&] { return controller->DeviceCount() == 1; }));
-  RunEventsFor(5 * kQuickFollowUpMs);
+  // A timer started now comes due after every follow-up that the notices
+  // can have started, however long the machine holds the loop up.
+  bool later_timer_due = false;
+  QTimer::singleShot(2 * kQuickFollowUpMs, Qt::PreciseTimer, [&] { later_timer_due = true; });
+  ASSERT_TRUE(RunEventsUntil([&] { return later_timer_due; }));
   EXPECT_EQ(bus->ListCount(), listed + 4);
   EXPECT_EQ(rescans, 4);
   EXPECT_THAT(log, ElementsAre("+/late"));

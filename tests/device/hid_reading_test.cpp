@@ -1,6 +1,7 @@
 // The reading threads: hand-off to the UI thread, report IDs, read errors,
 // removal during reads and writes, and shut-down while reports are in flight.
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -86,8 +87,12 @@ TEST_F(ReadingTest, ReportsArriveInOrderAndTheThreadWaitsForEachHandler) {
   std::vector<int> reads_during_handler;
   controller->OnDeviceData = [&](HidDevice&, std::uint8_t, const std::uint8_t* data, std::uint16_t size) {
     const int reads_before = bus->ReadCount("/dev/hidraw0");
-    // Give a thread that did not wait every chance to read the next report.
-    QThread::msleep(20);
+    // A thread that did not wait for this handler would take the next
+    // report meanwhile: wait for that wrong state, stopping as soon as it
+    // comes, for as long as a slice of the reading thread lasts. No wait can
+    // prove that something never happens; this one cannot fail a thread
+    // that waits, however slow the machine.
+    bus->WaitForTakenInputs("/dev/hidraw0", bus->TakenInputs("/dev/hidraw0") + 1, 20);
     reads_during_handler.push_back(bus->ReadCount("/dev/hidraw0") - reads_before);
     received.push_back({0, std::vector<std::uint8_t>(data, data + size)});
   };
@@ -162,10 +167,13 @@ TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
   bus->Unplug("/dev/hidraw0");
   bus->NotifyChange();
   EXPECT_THAT(log, ElementsAre("-/dev/hidraw0"));
+  // Both handles closed: the reading has ended, and whatever it handed to
+  // the UI thread before it ended runs now and opens nothing again.
   ASSERT_TRUE(RunEventsUntil([&] { return bus->OpenHandles("/dev/hidraw0") == 0; }));
   const int reads = bus->ReadCount("/dev/hidraw0");
-  RunEventsFor(50);
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(bus->ReadCount("/dev/hidraw0"), reads);
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
 }
 
 TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {
@@ -196,7 +204,7 @@ TEST_F(ReadingTest, ShutDownWhileAReportWaitsForTheUiThreadDoesNotHang) {
   // then waits for a handler that never gets its turn.
   ASSERT_TRUE(bus->WaitForTakenInputs("/dev/hidraw0", 1, 5000));
   controller.reset();
-  RunEventsFor(20);  // the stale hand-off must do nothing now
+  QCoreApplication::sendPostedEvents();  // the stale hand-off must do nothing now
   EXPECT_TRUE(received.empty());
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
 }

@@ -4,60 +4,18 @@
 // goes, and a write on the way out. The link binds each plug and lets it go
 // at each unplug.
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "device/device_link.h"
-#include "device/hid_device.h"
-#include "device/hid_device_controller.h"
-#include "protocol/settings_conversion.h"
-#include "recording_view.h"
-#include "simulated_controller.h"
-#include "support/event_loop.h"
+#include "real_path_link_test.h"
 
-namespace brindex {
+namespace brindex::testing {
 namespace {
 
-using testing::RunEventsUntil;
-
-// 300 LEDs, as the controller sends it; `numbered` puts report ID 1 first.
-std::vector<std::uint8_t> Answer(bool numbered) {
-  std::vector<std::uint8_t> report(64, 0);
-  report[1] = 0x2C;
-  report[2] = 0x01;
-  if (numbered) report.insert(report.begin(), 1);
-  return report;
-}
-
-class PlugUnplugSoakTest : public ::testing::Test {
- protected:
-
-  void SendReadRequest() {
-    ReportBytes request{};
-    BuildReadRequest(request);
-    link_->SendData(request);
-  }
-
-  int argc_ = 1;
-  char name_[16] = "soak_tests";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
-  testing::SimulatedHidBus bus_;  // first: the monitor must see the testbed
-  testing::RecordingView view_;
-  std::unique_ptr<HidDeviceController> controller_;  // gone before the bus, with every handle
-  std::unique_ptr<DeviceLink> link_;
-};
+using PlugUnplugSoakTest = RealPathLinkTest;
 
 TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
-  controller_ = std::make_unique<HidDeviceController>(MakePlatformHidBackend());
-  link_ = std::make_unique<DeviceLink>(*controller_, view_);
-  link_->ConnectEvents();
-  testing::SimulatedHidDevice& mouse = bus_.PlugOtherDevice();
+  Link();
+  SimulatedHidDevice& mouse = bus_.PlugOtherDevice();
   ASSERT_TRUE(RunEventsUntil([&] { return controller_->DeviceCount() == 1; }));
 
   constexpr int kCycles = 200;
@@ -65,7 +23,7 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     const bool photo = cycle % 2 == 0;
     const bool numbered = cycle % 3 == 0;
-    testing::SimulatedHidDevice& plugged = bus_.PlugController(photo ? "Tamvero 3.1" : "Tamvero 3", numbered);
+    SimulatedHidDevice& plugged = bus_.PlugController(photo ? "Tamvero 3.1" : "Tamvero 3", numbered);
     const std::string path = plugged.devnode();
     ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
     ASSERT_NE(link_->ActiveDevice(), nullptr);
@@ -75,10 +33,10 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
     // One answer read and shown, so the reading runs; then more reports
     // on their way and a request the device never takes as it goes.
     const std::size_t shown = view_.shown.size();
-    plugged.InjectInputReport(Answer(numbered));
+    plugged.InjectInputReport(AnswerWith(kExampleSettings, numbered));
     ASSERT_TRUE(RunEventsUntil([&] { return view_.shown.size() > shown; }));
     SendReadRequest();
-    for (int i = 0; i < 3; ++i) plugged.InjectInputReport(Answer(numbered));
+    for (int i = 0; i < 3; ++i) plugged.InjectInputReport(AnswerWith(kExampleSettings, numbered));
     HidDevice* bound = link_->ActiveDevice();
     bus_.Unplug(plugged);
     // The notice has not been handled yet: this write meets the dead node.
@@ -99,4 +57,4 @@ TEST_F(PlugUnplugSoakTest, EveryPlugIsBoundAndEveryUnplugLetsGo) {
 }
 
 }  // namespace
-}  // namespace brindex
+}  // namespace brindex::testing

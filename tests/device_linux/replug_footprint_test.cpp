@@ -3,28 +3,19 @@
 // freed at once, not at shut-down. Once on the scripted bus, 1,000 times,
 // and once on the real path (hidapi, hidraw, libudev under umockdev).
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "device/device_link.h"
-#include "device/hid_device_controller.h"
 #include "device/hid_read_thread.h"
 #include "process_footprint.h"
-#include "recording_view.h"
-#include "simulated_controller.h"
-#include "support/event_loop.h"
+#include "real_path_link_test.h"
 #include "support/fake_hid_backend.h"
 
-namespace brindex {
+namespace brindex::testing {
 namespace {
-
-using testing::ProcessFootprint;
-using testing::RunEventsUntil;
 
 constexpr long kVirtualGrowthLimitKib = 64 * 1024;
 // Before the first measure: a first reading thread sets up what every
@@ -39,19 +30,15 @@ constexpr int kMappingSlack = 32;
 constexpr int kMappingSlack = 0;
 #endif
 
-class ReplugFootprintTest : public ::testing::Test {
+class ReplugFootprintTest : public RealPathLinkTest {
  protected:
-  void Link(std::unique_ptr<HidBackend> backend) {
-    controller_ = std::make_unique<HidDeviceController>(std::move(backend));
-    link_ = std::make_unique<DeviceLink>(*controller_, view_);
-    link_->ConnectEvents();
-  }
-
   // Runs `cycle` `count` times after the warm-up and checks what is left.
   // Each cycle ends when its reading thread has ended, as a person's next
   // plug comes long after that; the loop then runs once more.
   void ExpectNothingStays(int count, const std::function<void()>& cycle) {
     const auto run_cycle = [&] {
+      // The view's record of calls would otherwise grow with the cycles.
+      view_.calls.clear();
       cycle();
       ASSERT_TRUE(RunEventsUntil([] { return ProcessFootprint::ThreadsNamed(HidReadThread::kThreadName) == 0; }));
       QCoreApplication::processEvents();
@@ -72,19 +59,10 @@ class ReplugFootprintTest : public ::testing::Test {
     RecordProperty("virtual_kib", std::to_string(start.virtual_kib) + " -> " + std::to_string(end.virtual_kib));
     RecordProperty("mappings", std::to_string(start.mappings) + " -> " + std::to_string(end.mappings));
   }
-
-  int argc_ = 1;
-  char name_[24] = "replug_footprint_tests";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
-  testing::SimulatedHidBus bus_;  // first: the monitor must see the testbed
-  testing::RecordingView view_;
-  std::unique_ptr<HidDeviceController> controller_;  // gone before the bus, with every handle
-  std::unique_ptr<DeviceLink> link_;
 };
 
 TEST_F(ReplugFootprintTest, AThousandCyclesOnTheScriptedBus) {
-  auto bus = std::make_shared<testing::FakeHidBus>();
+  auto bus = std::make_shared<FakeHidBus>();
   Link(bus->MakeBackend());
   ASSERT_TRUE(RunEventsUntil([&] { return bus->ListCount() >= 1; }));
   ExpectNothingStays(1000, [&] {
@@ -100,7 +78,7 @@ TEST_F(ReplugFootprintTest, AThousandCyclesOnTheScriptedBus) {
 TEST_F(ReplugFootprintTest, AHundredCyclesOnTheRealPath) {
   Link(MakePlatformHidBackend());
   ExpectNothingStays(100, [&] {
-    testing::SimulatedHidDevice& plugged = bus_.PlugController("Tamvero 3.1");
+    SimulatedHidDevice& plugged = bus_.PlugController("Tamvero 3.1");
     ASSERT_TRUE(RunEventsUntil([&] { return view_.lamp; }));
     bus_.Unplug(plugged);
     ASSERT_TRUE(RunEventsUntil([&] { return !view_.lamp; }));
@@ -108,4 +86,4 @@ TEST_F(ReplugFootprintTest, AHundredCyclesOnTheRealPath) {
 }
 
 }  // namespace
-}  // namespace brindex
+}  // namespace brindex::testing

@@ -28,10 +28,6 @@ class UdevChangeWatcherTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
-  int argc_ = 1;
-  char name_[16] = "watcher_tests";
-  char* argv_[2] = {name_, nullptr};
-  QCoreApplication app_{argc_, argv_};
   testing::SimulatedHidBus bus_;  // before the watcher: the monitor's socket must see the testbed
   UdevChangeWatcher watcher_;
   int notices_ = 0;

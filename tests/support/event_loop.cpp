@@ -17,12 +17,4 @@ bool RunEventsUntil(const std::function<bool()>& done, int limit_ms) {
   return true;
 }
 
-void RunEventsFor(int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::usleep(200);
-  }
-}
-
 }  // namespace brindex::testing

@@ -1,0 +1,37 @@
+#pragma once
+// Any backend, the real one included, with its listings counted: a test on
+// the real HID path then waits for a scan to have run, not for a time.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device/hid_backend.h"
+
+namespace brindex::testing {
+
+class CountedBackend : public HidBackend {
+ public:
+  CountedBackend(std::unique_ptr<HidBackend> inner, std::shared_ptr<std::atomic<int>> listings)
+      : inner_(std::move(inner)), listings_(std::move(listings)) {}
+
+  std::vector<HidDeviceEntry> ListDevices() override {
+    auto entries = inner_->ListDevices();
+    ++*listings_;
+    return entries;
+  }
+  std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
+    return inner_->Open(path, error);
+  }
+  std::string IdentityAt(const std::string& path) override { return inner_->IdentityAt(path); }
+  void WatchChanges(std::function<void()> on_change) override { inner_->WatchChanges(std::move(on_change)); }
+
+ private:
+  std::unique_ptr<HidBackend> inner_;
+  std::shared_ptr<std::atomic<int>> listings_;
+};
+
+}  // namespace brindex::testing
