@@ -59,44 +59,50 @@ class ColourChoiceTest : public QObject {
     QCOMPARE(w.picker->openings.size(), 3u);
   }
 
-  void ConfirmStoresTheValueAndShowsItFullBright() {
-    WindowUnderTest w;
-    w.picker->answers.push_back(PickedColour{0x05050A, {}});  // (10, 5, 5)
-    QTest::mouseClick(w->IdleColor, Qt::LeftButton);
-    QCOMPARE(w->IdleColorValue(), 0x05050Au);
-    QCOMPARE(w->IdleColor->Fill(), QColor(255, 127, 127));
-    QCOMPARE(w->MainColor->Fill(), QColor(255, 255, 255));
-    QTest::mouseClick(w->Write_btn, Qt::LeftButton);
-    QCOMPARE(w->ReportBuffer()[9], 0x05);  // green, red, blue
-    QCOMPARE(w->ReportBuffer()[10], 0x0A);
-    QCOMPARE(w->ReportBuffer()[11], 0x05);
-    // The next opening starts from the stored value.
-    QTest::mouseClick(w->IdleColor, Qt::LeftButton);
-    QCOMPARE(w.picker->openings.back().preset, 0x05050Au);
+  // A confirmed choice is stored, shown at full brightness and written
+  // (green, red, blue), and the next opening starts from it; a cancelled
+  // one changes nothing. Black has no full-bright form and stays black.
+  void ChoiceIsStoredShownAndWritten_data() {
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<uint>("picked");
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("other_fill");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("confirmed (10, 5, 5)") << false << true << 0x05050Au << 0x05050Au << QColor(255, 127, 127)
+                                          << QColor(255, 255, 255) << QByteArray("\x05\x0A\x05", 3);
+    QTest::newRow("cancelled") << false << false << 0u << 0x003030u << QColor(240, 128, 0) << QColor(255, 255, 255)
+                               << QByteArray("\x30\x30\x00", 3);
+    QTest::newRow("black") << true << true << 0u << 0u << QColor(0, 0, 0) << QColor(240, 128, 0)
+                           << QByteArray("\x00\x00\x00", 3);
   }
-
-  void CancelChangesNothing() {
+  void ChoiceIsStoredShownAndWritten() {
+    QFETCH(bool, main);
+    QFETCH(bool, confirmed);
+    QFETCH(uint, picked);
+    QFETCH(uint, value);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, other_fill);
+    QFETCH(QByteArray, written);
     WindowUnderTest w;
-    w.picker->answers.push_back(std::nullopt);
-    QTest::mouseClick(w->IdleColor, Qt::LeftButton);
-    QCOMPARE(w->IdleColorValue(), 0x003030u);
-    QCOMPARE(w->IdleColor->Fill(), QColor(240, 128, 0));
+    ColourSwatch* swatch = main ? w->MainColor : w->IdleColor;
+    ColourSwatch* other = main ? w->IdleColor : w->MainColor;
+    if (confirmed) {
+      w.picker->answers.push_back(PickedColour{picked, {}});
+    } else {
+      w.picker->answers.push_back(std::nullopt);
+    }
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(main ? w->MainColorValue() : w->IdleColorValue(), ColorValue{value});
+    QCOMPARE(swatch->Fill(), fill);
+    QCOMPARE(other->Fill(), other_fill);
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
-    QCOMPARE(w->ReportBuffer()[9], 0x30);
-    QCOMPARE(w->ReportBuffer()[10], 0x30);
-    QCOMPARE(w->ReportBuffer()[11], 0x00);
-  }
-
-  void BlackIsStoredAndShownBlack() {
-    WindowUnderTest w;
-    w.picker->answers.push_back(PickedColour{0x000000, {}});
-    QTest::mouseClick(w->MainColor, Qt::LeftButton);
-    QCOMPARE(w->MainColorValue(), 0u);
-    QCOMPARE(w->MainColor->Fill(), QColor(0, 0, 0));
-    QTest::mouseClick(w->Write_btn, Qt::LeftButton);
-    QCOMPARE(w->ReportBuffer()[6], 0);
-    QCOMPARE(w->ReportBuffer()[7], 0);
-    QCOMPARE(w->ReportBuffer()[8], 0);
+    const std::size_t at = main ? 6 : 9;
+    const QByteArray sent(reinterpret_cast<const char*>(w->ReportBuffer().data() + at), 3);
+    QCOMPARE(sent, written);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(w.picker->openings.back().preset, ColorValue{value});
   }
 
   // Custom colours are shared by both swatches for the run, and taken

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "device/hid_device.h"
 #include "device/hid_device_controller.h"
@@ -31,6 +33,26 @@ class ThrowingObject : public QObject {
   }
 };
 
+// The application under test, keeping the messages it shows; `on_shown`
+// runs while a message is up.
+struct ReportingApplication {
+  explicit ReportingApplication(std::function<void()> on_shown = {}) : on_shown_(std::move(on_shown)) {}
+
+  QStringList messages;
+
+ private:
+  std::function<void()> on_shown_;
+  int argc_ = 1;
+  char name_[5] = "test";
+  char* argv_[2] = {name_, nullptr};
+
+ public:
+  ErrorReportingApplication application{argc_, argv_, [this](const QString& text) {
+                                          messages << text;
+                                          if (on_shown_) on_shown_();
+                                        }};
+};
+
 }  // namespace
 
 class ErrorReportingApplicationTest : public QObject {
@@ -46,11 +68,8 @@ class ErrorReportingApplicationTest : public QObject {
   void ErrorIsShownAndTheProgramGoesOn() {
     QFETCH(bool, throw_std);
     QFETCH(QString, shown);
-    QStringList messages;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    ReportingApplication app;
+    QStringList& messages = app.messages;
     ThrowingObject target;
     target.throw_std = throw_std;
     QEvent first(QEvent::User);
@@ -65,16 +84,12 @@ class ErrorReportingApplicationTest : public QObject {
   // An error raised while the message is up does not open a second message
   // on top of it; the next error after it is shown again.
   void ErrorWhileShowingIsNotShownAgain() {
-    QStringList messages;
     ThrowingObject inner;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    ErrorReportingApplication application(argc, argv, [&](const QString& text) {
-      messages << text;
+    ReportingApplication app([&inner] {
       QEvent nested(QEvent::User);
       QCoreApplication::sendEvent(&inner, &nested);
     });
+    const QStringList& messages = app.messages;
     ThrowingObject outer;
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&outer, &event);
@@ -89,11 +104,8 @@ class ErrorReportingApplicationTest : public QObject {
   // A device handler's error during a scan reaches the same message, and
   // later scans still report what comes and goes.
   void ScanHandlerErrorIsShownAndScansGoOn() {
-    QStringList messages;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    ReportingApplication app;
+    QStringList& messages = app.messages;
     auto bus = std::make_shared<FakeHidBus>();
     bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
     HidDeviceController controller(bus->MakeBackend());
@@ -115,11 +127,8 @@ class ErrorReportingApplicationTest : public QObject {
   // An error in the handler of a received report reaches the same message,
   // and the reading goes on with the next report.
   void DataHandlerErrorIsShownAndReadingGoesOn() {
-    QStringList messages;
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    ErrorReportingApplication application(argc, argv, [&messages](const QString& text) { messages << text; });
+    ReportingApplication app;
+    QStringList& messages = app.messages;
     auto bus = std::make_shared<FakeHidBus>();
     bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
     HidDeviceController controller(bus->MakeBackend());
