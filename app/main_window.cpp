@@ -14,6 +14,7 @@
 #include "design_scale.h"
 #include "integer_spin_field.h"
 #include "qt_colour.h"
+#include "screen_placement.h"
 #include "slider.h"
 #include "status_lamp.h"
 #include "window_accessibility.h"
@@ -136,6 +137,7 @@ void TMainWindow::BuildDesign() {
 
   resize(area->size());
   move(kDesignedLeft, kDesignedTop);
+  new ScreenPlacement(*this);
 }
 
 void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {

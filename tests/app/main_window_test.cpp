@@ -60,7 +60,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->Label2->text(), QStringLiteral(">"));
     QVERIFY(w->Read_btn->isEnabled());
     QVERIFY(w->Write_btn->isEnabled());
-    QCOMPARE(w->pos(), QPoint(813, 132));
     QVERIFY(w->ActiveDevice() == nullptr);
   }
 
