@@ -12,6 +12,7 @@
 #include "device/hid_device_controller.h"
 #include "protocol/settings_report.h"
 #include "protocol/settings_values.h"
+#include "window_loss_watch.h"
 #include "windows_manifest.h"
 
 class QLabel;
@@ -110,6 +111,7 @@ class TMainWindow : public QWidget, public LinkView {
   ColorValue main_colour_value_ = 0;
   ColorValue idle_colour_value_ = 0;
   QScrollArea* scroll_area_ = nullptr;
+  WindowLossWatch loss_watch_{*this};
 };
 
 }  // namespace brindex

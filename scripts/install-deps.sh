@@ -3,9 +3,9 @@
 # Only what is missing is installed; nothing is printed when all is there.
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libhidapi-dev libudev-dev help2man)
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev help2man)
 test_packages=(libx11-dev libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
-  clang libclang-rt-14-dev llvm-14 desktop-file-utils appstream dpkg-dev file udev xvfb xauth x11-utils openbox python3
+  clang libclang-rt-14-dev llvm-14 desktop-file-utils appstream dpkg-dev file udev xvfb xauth x11-utils xdotool openbox python3
   dbus-daemon at-spi2-core python3-pyatspi lintian bash-completion binutils util-linux stress)
 
 wanted=("${build_packages[@]}")
