@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ struct GoodCase {
   std::int64_t expected;  // in the field's unit
 };
 
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
+
 class GoodDocumentTest : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodDocumentTest, IsTaken) {
@@ -91,6 +94,8 @@ struct BadCase {
   QByteArray document;
   std::string message;  // one of the errors, whole
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
 
 class BadDocumentTest : public ::testing::TestWithParam<BadCase> {};
 
