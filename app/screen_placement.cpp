@@ -23,12 +23,14 @@ namespace {
 // The frame as the windowing system has it now (the widget's own record of
 // its frame is only brought up to date by some events), or none while it is
 // unknown. While a window manager builds its frame, the toolkit may report
-// margins measured against a frame still smaller than the window.
+// margins measured against a frame still smaller than the window, or the
+// frame's size before the window's place in it: all at the right and bottom.
 QMargins FrameMargins(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
   const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
   const bool sound = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
-  return sound ? margins : QMargins();
+  const bool placed_in_frame = margins.left() > 0 || margins.top() > 0;
+  return sound && placed_in_frame ? margins : QMargins();
 }
 
 }  // namespace
@@ -50,9 +52,11 @@ bool ScreenPlacement::eventFilter(QObject* /*watched*/, QEvent* event) {
     return false;
   }
   const QEvent::Type type = event->type();
-  if (!framed_ && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) &&
-      !FrameMargins(window_).isNull()) {
-    framed_ = true;
+  if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize) return false;
+  // Fitted again should a window manager's frame change.
+  const QMargins margins = FrameMargins(window_);
+  if (!margins.isNull() && margins != framed_with_) {
+    framed_with_ = margins;
     Place();
   }
   return false;

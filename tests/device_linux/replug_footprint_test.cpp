@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +45,11 @@ class ReplugFootprintTest : public RealPathLinkTest {
       ASSERT_TRUE(RunEventsUntil([] { return ProcessFootprint::ThreadsNamed(HidReadThread::kThreadName) == 0; }));
       QCoreApplication::processEvents();
     };
+    // The allocator reserves 64 MiB for a further arena whenever more
+    // threads than ever before allocate at once, which depends on timing
+    // alone; the arenas that exist are shared from here on, so that what
+    // is measured is what the cycles leave.
+    mallopt(M_ARENA_MAX, 1);
     for (int i = 0; i < kWarmUpCycles; ++i) ASSERT_NO_FATAL_FAILURE(run_cycle());
     const ProcessFootprint start = ProcessFootprint::Now();
 
