@@ -4,6 +4,7 @@
 // window manager.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -111,8 +112,10 @@ class ScreenPlacementTest : public QObject {
 
 // Two screens side by side, the small one first (the primary).
 int main(int argc, char* argv[]) {
-  QTemporaryDir folder;
-  const QString config = folder.filePath(QStringLiteral("screens.json"));
+  // The platform's arguments are split at colons, so the file is named by a
+  // path relative to the current folder: a drive letter would break it.
+  QTemporaryDir folder(QDir::current().filePath(QStringLiteral("screens-XXXXXX")));
+  const QString config = QDir::current().relativeFilePath(folder.filePath(QStringLiteral("screens.json")));
   QFile file(config);
   if (!file.open(QIODevice::WriteOnly)) return 1;
   file.write(R"({"windowFrameMargins": true, "screens": [
