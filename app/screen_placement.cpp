@@ -52,11 +52,9 @@ bool ScreenPlacement::eventFilter(QObject* /*watched*/, QEvent* event) {
     return false;
   }
   const QEvent::Type type = event->type();
-  if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize) return false;
-  // Fitted again should a window manager's frame change.
-  const QMargins margins = FrameMargins(window_);
-  if (!margins.isNull() && margins != framed_with_) {
-    framed_with_ = margins;
+  if (!framed_ && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) &&
+      !FrameMargins(window_).isNull()) {
+    framed_ = true;
     Place();
   }
   return false;

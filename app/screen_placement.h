@@ -4,7 +4,6 @@
 // or all of the window out of reach, and window managers keep a position that
 // the program asks for.
 
-#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -20,9 +19,9 @@ namespace brindex {
 QRect FitFrame(const QRect& frame, const QRect& available);
 
 // Fits the window's frame to the available area of its screen when it is
-// first shown, and again when the window manager's frame around it becomes
-// known, which it is not before the window is mapped, or changes. Otherwise
-// the window goes wherever the user puts it.
+// first shown, and once more when the window manager's frame around it
+// becomes known, which it is not before the window is mapped. Afterwards the
+// window goes wherever the user puts it.
 class ScreenPlacement : public QObject {
  public:
   explicit ScreenPlacement(QWidget& window);
@@ -35,7 +34,7 @@ class ScreenPlacement : public QObject {
 
   QWidget& window_;
   bool shown_ = false;
-  QMargins framed_with_;  // the window manager's frame when last fitted
+  bool framed_ = false;
   std::optional<QRect> placed_;  // the area inside the frame, as last put
 };
 
