@@ -13,6 +13,7 @@
 #include "colour_dialog.h"
 #include "colour_swatch.h"
 #include "status_lamp.h"
+#include "support/controller_reports.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -173,10 +174,9 @@ class ColourChoiceTest : public QObject {
       // Data bytes: command, LEDs 1201, standby 16, main (128, 64, 0) and
       // standby (0, 0, 32) as green, red, blue, ON 473 ticks, delay 250
       // ticks, sensor 53 ticks, photo 600 s, sensitivity 999.
-      std::vector<std::uint8_t> answer{0x72, 0xB1, 0x04, 0x10, 0x00, 0x40, 0x80, 0x00, 0x00, 0x00,
-                                       0x20, 0xD9, 0x01, 0xFA, 0x00, 53,   0x58, 0x02, 0xE7, 0x03};
-      answer.resize(64, 0);
-      bus->QueueInput("/ctl", answer);
+      bus->QueueInput("/ctl", Padded({0x72, 0xB1, 0x04, 0x10, 0x00, 0x40, 0x80, 0x00, 0x00, 0x00, 0x20, 0xD9, 0x01,
+                                      0xFA, 0x00, 53, 0x58, 0x02, 0xE7, 0x03},
+                                     64));
       seen.decoded = RunEventsUntil([&] { return window.LEDs_all->text() == QStringLiteral("1201"); });
       seen.sensor = window.Sensor_time->text();
       seen.main_value = window.MainColorValue();
