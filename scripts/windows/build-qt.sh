@@ -20,16 +20,7 @@ work=$cache/qt6-build
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
-if ! ls /etc/apt/sources.list.d/brindex-deb-src.sources >/dev/null 2>&1; then
-  cat >/etc/apt/sources.list.d/brindex-deb-src.sources <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-  apt-get update -qq
-fi
+"$here/../enable-deb-src.sh"
 
 (cd "$work" && apt-get source -qq qt6-base >/dev/null 2>&1)
 src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)

@@ -24,16 +24,7 @@ brindex_ensure_packages() {
 # Unpacks a Debian source package into the folder given; prints the source tree.
 brindex_source_package() {
   local package=$1 work=$2
-  if [[ ! -f /etc/apt/sources.list.d/brindex-deb-src.sources ]]; then
-    brindex_as_root tee /etc/apt/sources.list.d/brindex-deb-src.sources >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-    brindex_as_root apt-get update -qq
-  fi
+  "$brindex_windows_dir/../enable-deb-src.sh"
   brindex_ensure_packages dpkg-dev
   mkdir -p "$work"
   (cd "$work" && apt-get source -qq "$package" >/dev/null 2>&1)
