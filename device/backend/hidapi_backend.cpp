@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "device/backend/report_descriptor.h"
+#include "device/backend/utf16_text.h"
 
 namespace brindex {
 namespace {
@@ -51,22 +52,10 @@ InputReportLayout LayoutFrom(const std::optional<std::vector<std::uint8_t>>& des
   return *layout;
 }
 
-void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units) {
-  if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) code_point = 0xFFFD;
-  if (code_point <= 0xFFFF) {
-    if (out.size() + 1 <= max_units) out.push_back(static_cast<char16_t>(code_point));
-    return;
-  }
-  if (out.size() + 2 > max_units) return;
-  const char32_t offset = code_point - 0x10000;
-  out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
-}
-
-// hidapi's hidraw backend turns the UTF-8 of sysfs into wide text with
+// hidapi's Unix backends turn the UTF-8 of the system into wide text with
 // mbstowcs, which follows LC_CTYPE: under a locale that is not UTF-8 ("C",
 // "POSIX", Latin-1) every product string with a character beyond ASCII would
-// come back empty, and a controller named so would not be recognised. The
+// come back empty, and a controller named so would not be recognised. Their
 // listing runs under C.UTF-8 on this thread alone; the process's locale
 // stays as it is.
 #if defined(__unix__)
@@ -137,6 +126,22 @@ std::string SystemReason(const wchar_t* hid_error_text) {
   return text;
 }
 
+std::vector<HidDeviceEntry> ListThroughHidapi() {
+  std::vector<HidDeviceEntry> entries;
+  [[maybe_unused]] const Utf8Conversions utf8;
+  hid_device_info* list = hid_enumerate(0, 0);
+  std::unordered_set<std::string> seen;
+  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+    if (info->path == nullptr || info->path[0] == '\0') continue;
+    // hidapi lists an interface once per top-level collection; the layer
+    // wants one object per interface.
+    if (!seen.insert(info->path).second) continue;
+    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
+  }
+  hid_free_enumeration(list);
+  return entries;
+}
+
 }  // namespace
 
 std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
@@ -157,27 +162,17 @@ std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
 }
 
 HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor,
-                             DeviceIdentityReader read_identity)
+                             DeviceIdentityReader read_identity, DeviceLister list_devices)
     : watcher_(std::move(watcher)),
       read_descriptor_(std::move(read_descriptor)),
-      read_identity_(std::move(read_identity)) {
+      read_identity_(std::move(read_identity)),
+      list_devices_(std::move(list_devices)) {
   hid_init();
 }
 
 std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
-  std::vector<HidDeviceEntry> entries;
-  [[maybe_unused]] const Utf8Conversions utf8;
-  hid_device_info* list = hid_enumerate(0, 0);
-  std::unordered_set<std::string> seen;
-  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
-    if (info->path == nullptr || info->path[0] == '\0') continue;
-    // hidapi lists an interface once per top-level collection; the layer
-    // wants one object per interface.
-    if (!seen.insert(info->path).second) continue;
-    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
-  }
-  hid_free_enumeration(list);
-  // Read after the listing: for the product string above to belong to
+  std::vector<HidDeviceEntry> entries = list_devices_ ? list_devices_() : ListThroughHidapi();
+  // Read after the listing: for the product string listed to belong to
   // another plug than this identity, a device would have to go and the next
   // take its node within this one scan, where a USB device alone needs some
   // 100 ms after plugging before it is set up.

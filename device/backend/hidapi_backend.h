@@ -1,6 +1,7 @@
 #pragma once
 // The HID backend over hidapi. Device-change notices and the report
-// descriptor come from the platform, which hidapi 0.13 does not cover.
+// descriptor come from the platform, which hidapi 0.13 does not cover, and
+// so may the listing.
 
 #include <cstdint>
 #include <functional>
@@ -22,10 +23,14 @@ using ReportDescriptorReader = std::function<std::optional<std::vector<std::uint
 // or empty.
 using DeviceIdentityReader = std::function<std::string(const std::string& path)>;
 
+// The HID devices present, in the system's order, identities left empty.
+using DeviceLister = std::function<std::vector<HidDeviceEntry>()>;
+
 class HidapiBackend : public HidBackend {
  public:
+  // Without `list_devices`, hidapi's own listing is taken.
   HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor,
-                DeviceIdentityReader read_identity = nullptr);
+                DeviceIdentityReader read_identity = nullptr, DeviceLister list_devices = nullptr);
 
   std::vector<HidDeviceEntry> ListDevices() override;
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override;
@@ -36,6 +41,7 @@ class HidapiBackend : public HidBackend {
   std::unique_ptr<DeviceChangeWatcher> watcher_;
   ReportDescriptorReader read_descriptor_;
   DeviceIdentityReader read_identity_;
+  DeviceLister list_devices_;
 };
 
 // hidapi's wide product string as UTF-16, cut to at most `max_units` code

@@ -16,6 +16,7 @@
 #include "slider.h"
 #include "status_lamp.h"
 #include "simulated_controller.h"
+#include "vanishing_sysfs.h"
 #include "support/controller_reports.h"
 #include "support/event_loop.h"
 #include "support/window_settings.h"
@@ -104,6 +105,49 @@ TEST_F(WindowEndToEndTest, ReadAfterTheControllersNodeWentToAKeyboardReachesNoth
   window_->Write_btn->click();
   EXPECT_FALSE(keyboard.HasUnreadWrites());
   EXPECT_EQ(window_->ActiveDevice(), nullptr);
+}
+
+// Neighbours come and go while the window scans, as behind a bad connector
+// or hub: a keyboard is plugged and unplugged again and again, and the
+// sysfs entries of two mice vanish and come back meanwhile, so that scans
+// meet devices that go while they are being read. The controller stays
+// bound, and reads and writes as before.
+TEST_F(WindowEndToEndTest, NeighboursComingAndGoingDuringScansLeaveTheControllerBoundAndWorking) {
+  testing::SimulatedHidDevice& controller = bus_.PlugController("Tamvero 3.1");
+  const std::vector<const testing::SimulatedHidDevice*> mice{&bus_.PlugOtherDevice(), &bus_.PlugOtherDevice()};
+  Start();
+  window_->show();
+  ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
+  const HidDevice* bound = window_->ActiveDevice();
+  int rescans = 0;
+  window_->HidController->OnRescanned = [&rescans, handler = window_->HidController->OnRescanned] {
+    ++rescans;
+    handler();
+  };
+  {
+    const testing::VanishingSysfs vanishing(bus_, mice);
+    constexpr int kReplugs = 150;
+    for (int cycle = 0; cycle < kReplugs; ++cycle) {
+      testing::SimulatedHidDevice& keyboard = bus_.Plug(Keyboard());
+      const int plugged = rescans;
+      ASSERT_TRUE(RunEventsUntil([&] { return rescans > plugged; }));
+      bus_.Unplug(keyboard);
+      const int unplugged = rescans;
+      ASSERT_TRUE(RunEventsUntil([&] { return rescans > unplugged; }));
+      ASSERT_EQ(window_->ActiveDevice(), bound) << "cycle " << cycle;
+    }
+    EXPECT_GT(vanishing.Vanished(), 0);
+  }
+  EXPECT_TRUE(Lamp());
+
+  window_->Read_btn->click();
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());
+  controller.InjectInputReport(AnswerWith(kLongStripSettings));
+  ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
+  EXPECT_EQ(ShownDifferences(*window_, kLongStripValues), "");
+  window_->Idle_LEDs->SetValue(70);
+  window_->Write_btn->click();
+  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
 }
 
 TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysWhy) {

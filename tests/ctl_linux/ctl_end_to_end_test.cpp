@@ -15,6 +15,7 @@
 #include "answering_controller.h"
 #include "ctl_runner.h"
 #include "simulated_controller.h"
+#include "vanishing_sysfs.h"
 
 namespace brindex::testing {
 namespace {
@@ -76,6 +77,37 @@ TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);
   EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), ReadRequest()}));
+}
+
+// The sysfs entries of three mice vanish and come back while brindexctl
+// lists and reads, again and again: each run finds the controller alone
+// and reads it, and a write afterwards is exact.
+TEST_F(CtlEndToEndTest, ListReadAndWriteWhileNeighboursVanishAndComeBack) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  const std::vector<const SimulatedHidDevice*> mice{&bus_.PlugOtherDevice(), &bus_.PlugOtherDevice(),
+                                                    &bus_.PlugOtherDevice()};
+  AnsweringController controller(device, kExampleSettings);
+  {
+    const VanishingSysfs vanishing(bus_, mice);
+    constexpr int kRuns = 40;
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      const CtlResult listed = Run({QStringLiteral("list")});
+      ASSERT_EQ(listed.exit_code, 0) << listed.err;
+      EXPECT_EQ(listed.out, device.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: ok\n");
+      const CtlResult read = Run({QStringLiteral("read"), QStringLiteral("--json")});
+      ASSERT_EQ(read.exit_code, 0) << read.err;
+      EXPECT_EQ(read.out, kExampleDocument);
+    }
+    EXPECT_GT(vanishing.Vanished(), 0);
+  }
+  const std::size_t reads = controller.Writes().size();
+  const CtlResult written = Run({QStringLiteral("write"), QString::fromStdString(WriteFile(kExampleDocument))});
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  const std::vector<Bytes> writes = controller.Writes();
+  ASSERT_EQ(writes.size(), reads + 2);
+  EXPECT_EQ(writes[reads], WriteCommandWith(kExampleSettings));
+  EXPECT_EQ(writes[reads + 1], ReadRequest());
 }
 
 TEST_F(CtlEndToEndTest, ReadSkipsAShorterReportBeforeTheAnswer) {

@@ -1,13 +1,12 @@
 // Product strings as the real backend reads them: the USB product attribute
-// (UTF-8 in sysfs), hidapi's wide text (UTF-32 here), then our UTF-16 of at
-// most 254 units. Non-ASCII text, characters beyond U+FFFF, look-alikes of
-// the name and text that no valid UTF-8 carries.
+// (UTF-8 in sysfs), then our UTF-16 of at most 254 units. Non-ASCII text,
+// characters beyond U+FFFF, look-alikes of the name and text that no valid
+// UTF-8 carries.
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ namespace {
 struct Case {
   const char* what;
   std::string attribute;                  // as sysfs holds it
-  std::optional<std::u16string> listed;   // none: only "no crash, rules hold"
+  std::u16string listed;
   bool controller;
   bool photo_sensor;  // the revision rule alone; it matters for controllers only
 };
@@ -40,10 +39,10 @@ std::vector<Case> Cases() {
        std::u16string(246, u'x') + u"Tamvero ", false, false},
       {"a pair that does not fit is left out whole", std::string(253, 'a') + "\U0001F4A1",
        std::u16string(253, u'a'), false, false},
-      // sysfs never holds these (the kernel writes valid UTF-8), hidapi
-      // may drop the text: only the rules must hold.
-      {"an encoded surrogate", "\xED\xA0\x80Tamvero 3", std::nullopt, false, false},
-      {"a byte that starts no character", "\xFFTamvero 3", std::nullopt, false, false},
+      // sysfs never holds these (the kernel writes valid UTF-8); as with
+      // hidapi, such text is unreadable as a whole and names nothing.
+      {"an encoded surrogate", "\xED\xA0\x80Tamvero 3", u"", false, false},
+      {"a byte that starts no character", "\xFFTamvero 3", u"", false, false},
   };
 }
 
@@ -77,14 +76,9 @@ TEST_P(ProductStringTest, TheRealBackendConvertsAndCutsAndOnlyTheRulesRecognise)
     const Case& c = *by_path.at(entry.path);
     SCOPED_TRACE(c.what);
     EXPECT_LE(entry.product.size(), 254u);
-    if (c.listed) {
-      EXPECT_EQ(entry.product, *c.listed);
-      EXPECT_EQ(IsKnownDevice(ToEightBit(entry.product)), c.controller);
-      EXPECT_EQ(DeviceRevision(ToEightBit(entry.product)) >= 2, c.photo_sensor);
-    } else {
-      const bool names_it = entry.product.find(u"Tamvero 3") != std::u16string::npos;
-      EXPECT_EQ(IsKnownDevice(ToEightBit(entry.product)), names_it);
-    }
+    EXPECT_EQ(entry.product, c.listed);
+    EXPECT_EQ(IsKnownDevice(ToEightBit(entry.product)), c.controller);
+    EXPECT_EQ(DeviceRevision(ToEightBit(entry.product)) >= 2, c.photo_sensor);
   }
 }
 

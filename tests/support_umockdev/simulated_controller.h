@@ -82,6 +82,9 @@ class SimulatedHidDevice {
   // The hid device's sysfs name, "0003:VVVV:PPPP.NNNN"; NNNN counts plugs
   // as the kernel does, so it tells two plugs on one node apart.
   const std::string& hid_sysname() const { return hid_sysname_; }
+  // The hid device's directory, "/sys/devices/.../0003:VVVV:PPPP.NNNN",
+  // below the bus's root_dir(); the hidraw device lies inside it.
+  const std::string& hid_syspath() const { return sysfs_paths_.at(2); }
 
   // Waits up to timeout_ms for `count` bytes that the program wrote to the
   // device and returns them; fewer when the time ran out.

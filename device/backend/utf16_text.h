@@ -1,0 +1,23 @@
+#pragma once
+// Product strings as the program keeps them: UTF-16 of at most a given
+// number of code units, never half a character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brindex {
+
+// Appends `code_point` if it fits whole within `max_units`; a value that is
+// no Unicode scalar value becomes U+FFFD.
+void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units);
+
+// The UTF-8 text of a sysfs attribute as UTF-16, cut to at most `max_units`
+// code units at a character boundary. Follows the C library's UTF-8 (the
+// conversion hidapi's hidraw backend makes): sequences of up to six bytes
+// are read, those beyond U+10FFFF become U+FFFD; text holding an overlong
+// form, an encoded surrogate or a byte that fits no sequence is unreadable
+// as a whole and comes back empty.
+std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units);
+
+}  // namespace brindex
