@@ -10,7 +10,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "device/backend/report_descriptor.h"
 #include "device/backend/utf16_text.h"
 
 namespace brindex {
@@ -18,7 +17,7 @@ namespace {
 
 class HidapiConnection : public HidConnection {
  public:
-  HidapiConnection(hid_device* device, InputReportLayout layout) : device_(device), layout_(layout) {}
+  explicit HidapiConnection(hid_device* device) : device_(device) {}
   ~HidapiConnection() override { hid_close(device_); }
   HidapiConnection(const HidapiConnection&) = delete;
   HidapiConnection& operator=(const HidapiConnection&) = delete;
@@ -36,21 +35,12 @@ class HidapiConnection : public HidConnection {
 
   int Write(const std::uint8_t* data, std::size_t length) override { return hid_write(device_, data, length); }
 
-  bool UsesNumberedReports() const override { return layout_.numbered; }
-  std::size_t InputReportLength() const override { return layout_.length; }
+  bool UsesNumberedReports() const override { return false; }
+  std::size_t InputReportLength() const override { return kControllerInputReportLength; }
 
  private:
   hid_device* device_;
-  InputReportLayout layout_;
 };
-
-InputReportLayout LayoutFrom(const std::optional<std::vector<std::uint8_t>>& descriptor) {
-  std::optional<InputReportLayout> layout;
-  if (descriptor) layout = ParseInputReportLayout(*descriptor);
-  const std::size_t id_bytes = layout && layout->numbered ? 1 : 0;
-  if (!layout || layout->length <= id_bytes) return InputReportLayout{false, kControllerInputReportLength};
-  return *layout;
-}
 
 // hidapi's Unix backends turn the UTF-8 of the system into wide text with
 // mbstowcs, which follows LC_CTYPE: under a locale that is not UTF-8 ("C",
@@ -126,7 +116,13 @@ std::string SystemReason(const wchar_t* hid_error_text) {
   return text;
 }
 
-std::vector<HidDeviceEntry> ListThroughHidapi() {
+}  // namespace
+
+HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : watcher_(std::move(watcher)) {
+  hid_init();
+}
+
+std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
   std::vector<HidDeviceEntry> entries;
   [[maybe_unused]] const Utf8Conversions utf8;
   hid_device_info* list = hid_enumerate(0, 0);
@@ -140,48 +136,6 @@ std::vector<HidDeviceEntry> ListThroughHidapi() {
   }
   hid_free_enumeration(list);
   return entries;
-}
-
-}  // namespace
-
-std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
-  std::u16string out;
-  if (text == nullptr) return out;
-  if constexpr (sizeof(wchar_t) == 2) {
-    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) out.push_back(static_cast<char16_t>(*p));
-    // A high surrogate whose partner was cut off would be half a character.
-    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
-  } else {
-    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) {
-      const std::size_t before = out.size();
-      AppendUtf16(out, static_cast<char32_t>(*p), max_units);
-      if (out.size() == before) break;  // a pair that no longer fits
-    }
-  }
-  return out;
-}
-
-HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher, ReportDescriptorReader read_descriptor,
-                             DeviceIdentityReader read_identity, DeviceLister list_devices)
-    : watcher_(std::move(watcher)),
-      read_descriptor_(std::move(read_descriptor)),
-      read_identity_(std::move(read_identity)),
-      list_devices_(std::move(list_devices)) {
-  hid_init();
-}
-
-std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
-  std::vector<HidDeviceEntry> entries = list_devices_ ? list_devices_() : ListThroughHidapi();
-  // Read after the listing: for the product string listed to belong to
-  // another plug than this identity, a device would have to go and the next
-  // take its node within this one scan, where a USB device alone needs some
-  // 100 ms after plugging before it is set up.
-  for (auto& entry : entries) entry.identity = IdentityAt(entry.path);
-  return entries;
-}
-
-std::string HidapiBackend::IdentityAt(const std::string& path) {
-  return read_identity_ ? read_identity_(path) : std::string();
 }
 
 std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std::string& error) {
@@ -200,8 +154,7 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std:
     if (error.empty()) error = kUnknownOpenError;
     return nullptr;
   }
-  const InputReportLayout layout = LayoutFrom(read_descriptor_ ? read_descriptor_(path) : std::nullopt);
-  return std::make_unique<HidapiConnection>(device, layout);
+  return std::make_unique<HidapiConnection>(device);
 }
 
 void HidapiBackend::WatchChanges(std::function<void()> on_change) {

@@ -54,8 +54,8 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
   return code_points;
 }
 
-}  // namespace
-
+// Appends `code_point` if it fits whole within `max_units`; a value that is
+// no Unicode scalar value becomes U+FFFD.
 void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units) {
   if (code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) code_point = 0xFFFD;
   if (code_point <= 0xFFFF) {
@@ -68,6 +68,8 @@ void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units
   out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
 
+}  // namespace
+
 std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units) {
   std::u16string out;
   const std::optional<std::vector<char32_t>> code_points = DecodeUtf8(text);
@@ -76,6 +78,23 @@ std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units) {
     const std::size_t before = out.size();
     AppendUtf16(out, code_point, max_units);
     if (out.size() == before) break;  // the limit is reached
+  }
+  return out;
+}
+
+std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units) {
+  std::u16string out;
+  if (text == nullptr) return out;
+  if constexpr (sizeof(wchar_t) == 2) {
+    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) out.push_back(static_cast<char16_t>(*p));
+    // A high surrogate whose partner was cut off would be half a character.
+    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+  } else {
+    for (const wchar_t* p = text; *p != 0 && out.size() < max_units; ++p) {
+      const std::size_t before = out.size();
+      AppendUtf16(out, static_cast<char32_t>(*p), max_units);
+      if (out.size() == before) break;  // a pair that no longer fits
+    }
   }
   return out;
 }

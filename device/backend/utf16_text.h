@@ -8,10 +8,6 @@
 
 namespace brindex {
 
-// Appends `code_point` if it fits whole within `max_units`; a value that is
-// no Unicode scalar value becomes U+FFFD.
-void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units);
-
 // The UTF-8 text of a sysfs attribute as UTF-16, cut to at most `max_units`
 // code units at a character boundary. Follows the C library's UTF-8 (the
 // conversion hidapi's hidraw backend makes): sequences of up to six bytes
@@ -19,5 +15,11 @@ void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units
 // form, an encoded surrogate or a byte that fits no sequence is unreadable
 // as a whole and comes back empty.
 std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units);
+
+// hidapi's wide product string as UTF-16, cut to at most `max_units` code
+// units without splitting a surrogate pair. Where wchar_t is 32 bits, code
+// points above U+FFFF become surrogate pairs and values that are no code
+// point become U+FFFD.
+std::u16string WideToUtf16(const wchar_t* text, std::size_t max_units);
 
 }  // namespace brindex

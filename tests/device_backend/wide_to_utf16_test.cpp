@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/backend/hidapi_backend.h"
+#include "device/backend/utf16_text.h"
 
 namespace brindex {
 namespace {

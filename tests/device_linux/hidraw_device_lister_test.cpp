@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "device/backend/hidapi_backend.h"
+#include "device/backend/utf16_text.h"
 #include "device/backend/hidraw_device_lister.h"
 
 namespace brindex {

@@ -41,11 +41,13 @@ std::string Hex4(unsigned value) {
   return text;
 }
 
-// Answers the ioctls that hidapi's open and its attribute calls make.
+// Answers the ioctls that opening a hidraw node and hidapi's attribute calls
+// make.
 struct IoctlAnswers {
   std::vector<std::uint8_t> descriptor;
   std::uint16_t vendor_id;
   std::uint16_t product_id;
+  int descriptor_size_error;
 };
 
 gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user_data) {
@@ -54,6 +56,10 @@ gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer u
   UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
   GError* error = nullptr;
 
+  if (request == HIDIOCGRDESCSIZE && answers->descriptor_size_error != 0) {
+    umockdev_ioctl_client_complete(client, -1, answers->descriptor_size_error);
+    return TRUE;
+  }
   if (request == HIDIOCGRDESCSIZE) {
     UMockdevIoctlData* size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), &error);
     if (size == nullptr) {
@@ -362,7 +368,9 @@ void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
   device.ioctl_handler_ = umockdev_ioctl_base_new();
   const SimulatedDeviceTraits& traits = device.traits_;
   g_signal_connect_data(device.ioctl_handler_, "handle-ioctl", G_CALLBACK(HandleIoctl),
-                        new IoctlAnswers{traits.report_descriptor, traits.vendor_id, traits.product_id}, FreeAnswers,
+                        new IoctlAnswers{traits.report_descriptor, traits.vendor_id, traits.product_id,
+                                         traits.descriptor_size_error},
+                        FreeAnswers,
                         GConnectFlags{});
   GError* error = nullptr;
   if (!umockdev_testbed_attach_ioctl(testbed_, device.devnode_.c_str(), device.ioctl_handler_, &error)) {

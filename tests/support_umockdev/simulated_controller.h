@@ -1,7 +1,8 @@
 #pragma once
 // Simulated HID devices for tests of the real Linux I/O path: a umockdev
-// testbed in which the unmodified hidapi hidraw backend and a libudev monitor
-// see USB HID devices come and go.
+// testbed in which the program's hidraw backend, the unmodified hidapi
+// hidraw backend (which tests compare with) and a libudev monitor see USB
+// HID devices come and go.
 //
 // Run the test program under `umockdev-wrapper` (it preloads
 // libumockdev-preload). Gotchas this harness takes care of, and the ones it
@@ -14,9 +15,9 @@
 //   pty devices cannot be created twice under one name). The slave is kept
 //   open in raw mode by the harness: a Unix98 pty resets its termios when
 //   the last slave closes, and cooked mode would echo and translate bytes.
-// - hidapi's open asks HIDIOCGRDESCSIZE, HIDIOCGRDESC and HIDIOCGRAWINFO; an
-//   ioctl handler per plug answers them (on umockdev's own thread) and says
-//   ENOTTY to anything else.
+// - Opening a hidraw node asks HIDIOCGRDESCSIZE (hidapi's attribute calls
+//   also HIDIOCGRDESC and HIDIOCGRAWINFO); an ioctl handler per plug answers
+//   them (on umockdev's own thread) and says ENOTTY to anything else.
 // - hidapi checks an open handle's device number against sysfs, so the
 //   hidraw device carries MAJOR/MINOR of the pty and sys/dev/char/MAJ:MIN
 //   points back to it.
@@ -33,10 +34,10 @@
 //   unplug, so run the event loop at least every 10 of them.
 // - A pty does not keep report boundaries: read input reports with a buffer
 //   of exactly the report's length, and take written bytes by count.
-// - hidapi opens without O_NOCTTY. A session leader without a terminal would
-//   take the pty as its controlling terminal and get SIGHUP at unplug, so
-//   the bus ignores SIGHUP in that case. Do not start a program under test
-//   with setsid.
+// - hidapi opens without O_NOCTTY (the program's backend passes it). A
+//   session leader without a terminal that opens a node through hidapi
+//   would take the pty as its controlling terminal and get SIGHUP at
+//   unplug, so the bus ignores SIGHUP in that case.
 // - Close every handle on a simulated device before the bus is destroyed:
 //   I/O on an open fd after the testbed is gone can hang the process.
 // - A root process opens a mode-000 node anyway, so an unopenable controller
@@ -66,6 +67,9 @@ struct SimulatedDeviceTraits {
   std::uint16_t product_id = 0x5678;
   std::vector<std::uint8_t> report_descriptor = ControllerReportDescriptor(false);
   bool openable = true;
+  // The error HIDIOCGRDESCSIZE fails with (ENODEV: the device went right
+  // after its node was opened); 0 answers it.
+  int descriptor_size_error = 0;
 };
 
 class SimulatedHidBus;

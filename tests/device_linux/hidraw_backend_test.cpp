@@ -1,11 +1,20 @@
-// The real hidapi backend against simulated devices.
+// The real Linux backend (libudev, the kernel's hidraw interface) against
+// simulated devices.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,13 +33,25 @@ std::vector<std::uint8_t> Pattern(std::size_t length, std::uint8_t first) {
   return bytes;
 }
 
-class HidapiBackendTest : public ::testing::Test {
+// Descriptors open on files and devices; sockets, which umockdev opens and
+// closes on threads of its own, are left out.
+std::size_t OpenFileCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind("/", 0) == 0 && target.rfind("/proc/", 0) != 0) ++count;
+  }
+  return count;
+}
+
+class HidrawBackendTest : public ::testing::Test {
  protected:
   SimulatedHidBus bus;
   std::unique_ptr<HidBackend> backend = MakePlatformHidBackend();
 };
 
-TEST_F(HidapiBackendTest, ListsEveryHidDeviceWithItsProductString) {
+TEST_F(HidrawBackendTest, ListsEveryHidDeviceWithItsProductString) {
   EXPECT_TRUE(backend->ListDevices().empty());
   bus.PlugOtherDevice();
   bus.PlugController("Tamvero 3.1");
@@ -46,7 +67,7 @@ TEST_F(HidapiBackendTest, ListsEveryHidDeviceWithItsProductString) {
 }
 
 // The kernel's name of the HID device tells two plugs on one node apart.
-TEST_F(HidapiBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
+TEST_F(HidrawBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
   testing::SimulatedHidDevice& controller = bus.PlugController("Tamvero 3.1");
   const std::string node = controller.devnode();
   const std::string first = controller.hid_sysname();
@@ -66,7 +87,7 @@ TEST_F(HidapiBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
   EXPECT_EQ(backend->IdentityAt(node), mouse.hid_sysname());
 }
 
-TEST_F(HidapiBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) {
+TEST_F(HidrawBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
   std::string error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
@@ -89,7 +110,7 @@ TEST_F(HidapiBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) 
   EXPECT_EQ(connection->Read(buffer.data(), buffer.size(), 0, read_error), 0) << "nothing more was sent";
 }
 
-TEST_F(HidapiBackendTest, NumberedReportsCarryTheirIdFirst) {
+TEST_F(HidrawBackendTest, NumberedReportsCarryTheirIdFirst) {
   testing::SimulatedHidDevice& controller = bus.PlugController("Tamvero 3.1", true);
   std::string error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
@@ -106,7 +127,7 @@ TEST_F(HidapiBackendTest, NumberedReportsCarryTheirIdFirst) {
   EXPECT_EQ(buffer, report);
 }
 
-TEST_F(HidapiBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
+TEST_F(HidrawBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
   testing::SimulatedDeviceTraits traits;
   traits.report_descriptor = {0x85, 0x01, 0x75};  // cut off inside an item
   testing::SimulatedHidDevice& controller = bus.Plug(traits);
@@ -117,7 +138,7 @@ TEST_F(HidapiBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
   EXPECT_EQ(connection->InputReportLength(), 64u);
 }
 
-TEST_F(HidapiBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
+TEST_F(HidrawBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
   std::string error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
@@ -144,7 +165,7 @@ TEST_F(HidapiBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
   EXPECT_EQ(connection->Write(request.data(), request.size()), -1);
 }
 
-TEST_F(HidapiBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSystemsReason) {
+TEST_F(HidrawBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSystemsReason) {
   testing::SimulatedHidDevice& controller = bus.PlugUnopenableController();
   const std::vector<HidDeviceEntry> devices = backend->ListDevices();
   ASSERT_EQ(devices.size(), 1u);
@@ -163,7 +184,74 @@ TEST_F(HidapiBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSys
   EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), request);
 }
 
-TEST_F(HidapiBackendTest, ARePluggedNodeWorksAndTellsThePlugsApart) {
+// A node that does not answer the hidraw descriptor-size request is no
+// usable device: a device unplugged between open() and that request (the
+// kernel says ENODEV), or a path that names no hidraw node at all. hidapi
+// 0.13.1 wrote into freed memory here.
+TEST_F(HidrawBackendTest, ANodeThatAnswersNoHidrawRequestFailsToOpenWithTheSystemsReason) {
+  testing::SimulatedDeviceTraits gone;
+  gone.descriptor_size_error = ENODEV;
+  const std::string gone_node = bus.Plug(gone).devnode();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string plain_file = folder.filePath(QStringLiteral("hidraw0")).toStdString();
+  std::ofstream(plain_file) << "not a device";
+
+  struct Case {
+    std::string path;
+    int reason;
+  };
+  const std::size_t files_before = OpenFileCount();
+  for (const Case& item : {Case{gone_node, ENODEV}, Case{plain_file, ENOTTY}}) {
+    SCOPED_TRACE(item.path);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::string error;
+      EXPECT_EQ(backend->Open(item.path, error), nullptr);
+      EXPECT_EQ(error, std::strerror(item.reason));
+    }
+  }
+  EXPECT_EQ(OpenFileCount(), files_before) << "a failed open left its descriptor open";
+}
+
+// A signal that lands on the reading thread while it waits says nothing
+// about the device: the read goes on and the report still arrives whole.
+TEST_F(HidrawBackendTest, ASignalDuringAReadIsNoError) {
+  testing::SimulatedHidDevice& controller = bus.PlugController();
+  std::string error;
+  std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
+  ASSERT_NE(connection, nullptr) << error;
+
+  struct sigaction wake{};
+  wake.sa_handler = [](int) {};
+  sigemptyset(&wake.sa_mask);
+  struct sigaction previous{};
+  ASSERT_EQ(sigaction(SIGUSR1, &wake, &previous), 0);
+
+  std::atomic<int> interrupted{0};
+  std::atomic<bool> done{false};
+  int result = 0;
+  std::vector<std::uint8_t> received(64);
+  std::thread reader([&] {
+    std::uint32_t read_error = 0;
+    // A minute without input cannot pass here: each 0 is a signal.
+    while ((result = connection->Read(received.data(), received.size(), 60'000, read_error)) == 0) ++interrupted;
+    done = true;
+  });
+  for (int sent = 0; sent < 100'000 && interrupted < 3 && !done; ++sent) {
+    pthread_kill(reader.native_handle(), SIGUSR1);
+    poll(nullptr, 0, 1);
+  }
+  const std::vector<std::uint8_t> report = Pattern(64, 0x40);
+  controller.InjectInputReport(report);
+  reader.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+
+  EXPECT_GE(interrupted.load(), 3);
+  ASSERT_EQ(result, 64);
+  EXPECT_EQ(received, report);
+}
+
+TEST_F(HidrawBackendTest, ARePluggedNodeWorksAndTellsThePlugsApart) {
   testing::SimulatedHidDevice& first = bus.PlugController();
   const std::string first_plug = first.hid_sysname();
   bus.Unplug(first);
