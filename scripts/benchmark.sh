@@ -3,7 +3,7 @@
 # build-bench/): start-up time and peak memory against a Qt window of the
 # same size showing one label, and against an empty one; the hand-off
 # latency of a report; CPU while a controller is bound and idle (real
-# hidapi/udev path, simulated controller); and a scan of 1,000 listed
+# hidraw/udev path, simulated controller); and a scan of 1,000 listed
 # devices. Prints figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,7 +37,7 @@ bench 15 empty_window
 echo "== hand-off latency and idle CPU of the layer (in-process backend)"
 "$dir/tests/benchmarks/hand_off_latency"
 
-echo "== CPU while a simulated controller is bound and idle, 10 s (hidapi + udev under umockdev)"
+echo "== CPU while a simulated controller is bound and idle, 10 s (hidraw + udev under umockdev)"
 ASAN_OPTIONS=verify_asan_link_order=0 umockdev-wrapper "$dir/tests/device_linux/idle_cpu_benchmark"
 
 echo "== scans of 1,000 to 16,000 listed devices (first scan and rescan; cost per count)"

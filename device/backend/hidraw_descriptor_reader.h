@@ -9,7 +9,7 @@
 
 namespace brindex {
 
-// `path` is a hidapi path such as "/dev/hidraw3"; the descriptor is read
+// `path` is a node's path such as "/dev/hidraw3"; the descriptor is read
 // from /sys/class/hidraw/hidraw3/device/report_descriptor.
 std::optional<std::vector<std::uint8_t>> ReadHidrawReportDescriptor(const std::string& path);
 

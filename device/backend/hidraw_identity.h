@@ -7,7 +7,7 @@
 
 namespace brindex {
 
-// `path` is a hidapi path such as "/dev/hidraw3"; the name is that of the
+// `path` is a node's path such as "/dev/hidraw3"; the name is that of the
 // HID device that /sys/class/hidraw/hidraw3/device leads to. Empty when it
 // cannot be read.
 std::string ReadHidrawIdentity(const std::string& path);

@@ -1,4 +1,4 @@
-// The real window over the real HID access layer, hidapi and libudev, with
+// The real window over the real HID access layer, hidraw and libudev, with
 // simulated controllers: what a user sees and what reaches the controller.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The real brindexctl over hidapi and the kernel's hidraw interface, as
+// The real brindexctl over libudev and the kernel's hidraw interface, as
 // umockdev simulates it, with controllers that answer.
 
 #include <gmock/gmock.h>

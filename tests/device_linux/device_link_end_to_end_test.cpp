@@ -1,4 +1,4 @@
-// The device link over the real HID access layer, hidapi and libudev, with
+// The device link over the real HID access layer, hidraw and libudev, with
 // simulated controllers coming and going.
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // CPU used while a simulated controller is bound and idle, through the real
-// HID access layer, hidapi and libudev. Run under umockdev-wrapper; not a
+// HID access layer, hidraw and libudev. Run under umockdev-wrapper; not a
 // test: it prints a figure.
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-// Controllers plugged and unplugged 200 times on the real path (hidapi,
-// hidraw, libudev under umockdev) with I/O in flight: input reports still
+// Controllers plugged and unplugged 200 times on the real path (hidraw
+// and libudev under umockdev) with I/O in flight: input reports still
 // arriving and a read request not yet taken by the device as the cable
 // goes, and a write on the way out. The link binds each plug and lets it go
 // at each unplug.

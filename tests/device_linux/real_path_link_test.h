@@ -1,5 +1,5 @@
 #pragma once
-// The device link over the real HID path (hidapi, hidraw, libudev under
+// The device link over the real HID path (hidraw and libudev under
 // umockdev), with simulated controllers coming and going and a view that
 // records what the link shows. The application object comes from the
 // shared Qt test main.

@@ -1,7 +1,7 @@
 // Plugging and unplugging the bound controller again and again costs no
 // memory that stays: every ended reading thread is joined and its stack
 // freed at once, not at shut-down. Once on the scripted bus, 1,000 times,
-// and once on the real path (hidapi, hidraw, libudev under umockdev).
+// and once on the real path (hidraw and libudev under umockdev).
 
 #include <QCoreApplication>
 

@@ -34,6 +34,10 @@ check "Architecture is the build machine's" test "$(field Architecture)" = "$(dp
 # Nothing in our configuration names a dependency: these come from shlibdeps.
 check "Depends has libc6 with a version ($depends)" grep -Eq '(^|, )libc6 \(>= [0-9.]+\)' <<<"$depends"
 check "Depends has the Qt Widgets library ($depends)" grep -Eq '(^|, )libqt6widgets6( |,|$)' <<<"$depends"
+# On Linux the programs talk to hidraw themselves: Debian 12's hidapi crashes
+# when a device goes while it is listed or opened.
+check "Depends has libudev and no hidapi ($depends)" \
+  bash -c '[[ $1 =~ (^|,\ )libudev1( |,|$) && ! $1 =~ hidapi ]]' _ "$depends"
 # lintian's copyright checks find nothing; its other tags are printed.
 if command -v lintian >/dev/null; then
   lintian_out=$(lintian --no-cfg --display-level '>=pedantic' --display-experimental "$deb" 2>&1 || true)

@@ -81,7 +81,7 @@ class SimulatedHidDevice {
   SimulatedHidDevice(const SimulatedHidDevice&) = delete;
   SimulatedHidDevice& operator=(const SimulatedHidDevice&) = delete;
 
-  // The hidapi path, e.g. "/dev/hidraw0".
+  // The node's path, e.g. "/dev/hidraw0".
   const std::string& devnode() const { return devnode_; }
   // The hid device's sysfs name, "0003:VVVV:PPPP.NNNN"; NNNN counts plugs
   // as the kernel does, so it tells two plugs on one node apart.
