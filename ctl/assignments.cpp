@@ -8,6 +8,7 @@
 #include <set>
 
 #include "controller_session.h"
+#include "quoted_text.h"
 #include "settings_document.h"
 
 namespace brindex::ctl {
@@ -29,14 +30,14 @@ int ParseAssignments(const std::vector<std::string>& assignments, std::vector<Ch
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos) {
-      err << kProgram << "expected NAME=VALUE, found \"" << assignment << "\"\n";
+      err << kProgram << "expected NAME=VALUE, found " << Quoted(assignment) << '\n';
       return kExitUsage;
     }
     const std::string name = assignment.substr(0, equals);
     const QString text = QString::fromStdString(assignment.substr(equals + 1));
     const SettingField* field = FindSettingField(name);
     if (field == nullptr) {
-      err << kProgram << "unknown setting \"" << name << "\"; the settings are " << SettingNames() << '\n';
+      err << kProgram << "unknown setting " << Quoted(name) << "; the settings are " << SettingNames() << '\n';
       exit_code = kExitDataError;
       continue;
     }
@@ -45,9 +46,9 @@ int ParseAssignments(const std::vector<std::string>& assignments, std::vector<Ch
       return kExitUsage;
     }
     QJsonValue value(text);
-    if (field->kind != FieldKind::kColour) {
+    if (field->setting.unit != SettingUnit::kColour) {
       if (!kNumber.match(text).hasMatch()) {
-        err << kProgram << name << ": \"" << text.toStdString() << "\" is not a number\n";
+        err << kProgram << name << ": " << Quoted(text) << " is not a number\n";
         exit_code = kExitDataError;
         continue;
       }
@@ -59,7 +60,7 @@ int ParseAssignments(const std::vector<std::string>& assignments, std::vector<Ch
       exit_code = kExitDataError;
       continue;
     }
-    changes.push_back({field, field->get(scratch)});
+    changes.push_back({field, field->setting.get(scratch)});
   }
   return exit_code;
 }

@@ -55,7 +55,7 @@ int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vec
   }
   SettingsValues values;
   if (auto failed = session.ReadSettings(values)) return *failed;
-  for (const Change& change : changes) change.field->set(values, change.value);
+  for (const Change& change : changes) change.field->setting.set(values, change.value);
   if (auto failed = session.WriteSettings(values)) return *failed;
   ReportWritten(session, options, console);
   return kExitOk;

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +38,17 @@ namespace {
     }                                                                                    \
   } while (false)
 
+// No control character: a message cannot be split into lines of the
+// input's making, nor send the terminal commands.
+bool Printable(const std::string& text) {
+  const QString decoded = QString::fromStdString(text);
+  return std::none_of(decoded.begin(), decoded.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 void CheckInRange(const SettingsValues& values) {
   for (const SettingField& field : SettingFields()) {
-    const std::int64_t value = field.get(values);
-    FUZZ_CHECK(value >= field.min && value <= field.max);
+    const std::int64_t value = field.setting.get(values);
+    FUZZ_CHECK(value >= field.setting.min && value <= field.setting.max);
   }
 }
 
@@ -58,7 +66,7 @@ void FuzzDocument(const QByteArray& text) {
   const ParsedDocument document = ParseSettingsDocument(text);
   if (!document.values) {
     FUZZ_CHECK(!document.errors.empty());
-    for (const std::string& error : document.errors) FUZZ_CHECK(!error.empty() && error.find('\n') == std::string::npos);
+    for (const std::string& error : document.errors) FUZZ_CHECK(!error.empty() && Printable(error));
     return;
   }
   FUZZ_CHECK(document.errors.empty());
@@ -69,11 +77,11 @@ void FuzzDocument(const QByteArray& text) {
   FUZZ_CHECK(object.size() == static_cast<qsizetype>(SettingFields().size()) + 2);
   for (const SettingField& field : SettingFields()) {
     const QJsonValue value = object.value(QString::fromLatin1(field.key.data(), static_cast<qsizetype>(field.key.size())));
-    const std::int64_t held = field.get(*document.values);
-    switch (field.kind) {
-      case FieldKind::kWhole: FUZZ_CHECK(value.toDouble() == static_cast<double>(held)); break;
-      case FieldKind::kHundredths: FUZZ_CHECK(value.toDouble() == static_cast<double>(held) / 100.0); break;
-      case FieldKind::kColour: FUZZ_CHECK(ParseColour(value.toString()) == static_cast<ColorValue>(held)); break;
+    const std::int64_t held = field.setting.get(*document.values);
+    switch (field.setting.unit) {
+      case SettingUnit::kWhole: FUZZ_CHECK(value.toDouble() == static_cast<double>(held)); break;
+      case SettingUnit::kHundredths: FUZZ_CHECK(value.toDouble() == static_cast<double>(held) / 100.0); break;
+      case SettingUnit::kColour: FUZZ_CHECK(ParseColour(value.toString()) == static_cast<ColorValue>(held)); break;
     }
   }
   CheckRoundTrip(*document.values);
@@ -97,21 +105,29 @@ void FuzzAssignments(const std::vector<std::string>& assignments) {
   const int code = ParseAssignments(assignments, changes, err);
   if (code != kExitOk) {
     FUZZ_CHECK(code == kExitUsage || code == kExitDataError);
-    FUZZ_CHECK(!err.str().empty() && err.str().back() == '\n');
+    // One or more messages, each a line of its own.
+    const std::string text = err.str();
+    FUZZ_CHECK(!text.empty() && text.back() == '\n');
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      const std::string line = text.substr(start, end - start);
+      FUZZ_CHECK(line.starts_with("brindexctl: ") && Printable(line));
+      start = end + 1;
+    }
     return;
   }
   FUZZ_CHECK(err.str().empty());
   FUZZ_CHECK(changes.size() == assignments.size());
   SettingsValues values;
   for (const Change& change : changes) {
-    FUZZ_CHECK(change.value >= change.field->min && change.value <= change.field->max);
+    FUZZ_CHECK(change.value >= change.field->setting.min && change.value <= change.field->setting.max);
     // The value as `read` prints it is taken back as the same value.
     const std::string printed = std::string(change.field->key) + "=" + FormatFieldValue(*change.field, change.value);
     std::vector<Change> again;
     std::ostringstream again_err;
     FUZZ_CHECK(ParseAssignments({printed}, again, again_err) == kExitOk);
     FUZZ_CHECK(again.size() == 1 && again[0].field == change.field && again[0].value == change.value);
-    change.field->set(values, change.value);
+    change.field->setting.set(values, change.value);
   }
   // The settings that `set` would write survive `read --json` and `write`.
   CheckRoundTrip(values);
