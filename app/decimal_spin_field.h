@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
+#include "protocol/setting_table.h"
 #include "spin_field.h"
 
 namespace brindex {
 
 class DecimalSpinField : public SpinField {
  public:
-  // Bounds, step and initial value in hundredths.
-  DecimalSpinField(std::int32_t minimum, std::int32_t maximum, std::int32_t step, std::int32_t initial,
-                   QWidget* parent = nullptr)
-      : SpinField(2, minimum, maximum, step, initial, parent) {}
+  // The field of a setting held in hundredths, with its range and step,
+  // opening at its initial value.
+  explicit DecimalSpinField(const Setting& setting, QWidget* parent = nullptr)
+      : SpinField(2, setting.min, setting.max, setting.step, InitialValue(setting), parent) {}
 
   std::int32_t Hundredths() const { return static_cast<std::int32_t>(Units()); }
   void SetHundredths(std::int32_t hundredths) { SetUnits(hundredths); }

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
+#include "protocol/setting_table.h"
 #include "spin_field.h"
 
 namespace brindex {
 
 class IntegerSpinField : public SpinField {
  public:
-  IntegerSpinField(std::int32_t minimum, std::int32_t maximum, std::int32_t initial, QWidget* parent = nullptr)
-      : SpinField(0, minimum, maximum, 1, initial, parent) {}
+  // The field of a whole-number setting, with its range and step, opening
+  // at its initial value.
+  explicit IntegerSpinField(const Setting& setting, QWidget* parent = nullptr)
+      : SpinField(0, setting.min, setting.max, setting.step, InitialValue(setting), parent) {}
 
   std::int32_t Value() const { return static_cast<std::int32_t>(Units()); }
   void SetValue(std::int32_t value) { SetUnits(value); }

@@ -13,6 +13,7 @@
 #include "decimal_spin_field.h"
 #include "design_scale.h"
 #include "integer_spin_field.h"
+#include "protocol/setting_table.h"
 #include "qt_colour.h"
 #include "screen_placement.h"
 #include "slider.h"
@@ -144,34 +145,33 @@ void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {
   Label2 = BoxLabel(area, {QStringLiteral(">"), {32, 8, 6, 13}, false}, scale);
   Label2->setVisible(false);
 
-  LEDs_all = new IntegerSpinField(1, 10000, 1, &area);
+  LEDs_all = new IntegerSpinField(settings::kLedCount, &area);
   LEDs_all->setGeometry(scale(32, 32, 121, 21));
   JvLabel1 = BoxLabel(area, kJvLabel1, scale);
 
   JvLabel2 = BoxLabel(area, kJvLabel2, scale);
-  // The report carries the count in 16 bits, so the field holds what fits.
-  Idle_LEDs = new IntegerSpinField(0, 65535, 3, &area);
+  Idle_LEDs = new IntegerSpinField(settings::kIdleLedCount, &area);
   Idle_LEDs->setGeometry(scale(32, 72, 121, 21));
 
   JvLabel3 = BoxLabel(area, kJvLabel3, scale);
-  ON_time = new IntegerSpinField(1, 300, 20, &area);
+  ON_time = new IntegerSpinField(settings::kOnTime, &area);
   ON_time->setGeometry(scale(32, 112, 121, 21));
 
   JvLabel4 = BoxLabel(area, kJvLabel4, scale);
-  Delay_time = new IntegerSpinField(1, 300, 15, &area);
+  Delay_time = new IntegerSpinField(settings::kDelayTime, &area);
   Delay_time->setGeometry(scale(32, 152, 121, 21));
 
   JvLabel5 = BoxLabel(area, kJvLabel5, scale);
-  Sensor_time = new DecimalSpinField(0, 250, 10, 10, &area);
+  Sensor_time = new DecimalSpinField(settings::kSensorTime, &area);
   Sensor_time->setGeometry(scale(32, 192, 121, 21));
 
   JvLabel6 = BoxLabel(area, kJvLabel6, scale);
-  Photo_time = new IntegerSpinField(1, 1800, 10, &area);
+  Photo_time = new IntegerSpinField(settings::kPhotoTime, &area);
   Photo_time->setGeometry(scale(32, 232, 121, 21));
 
   PhotoLabel = BoxLabel(area, kPhotoLabel, scale);
   PhotoLabel->setEnabled(false);
-  PhotoLevel = new Slider(1000, 20, 100, &area);
+  PhotoLevel = new Slider(settings::kPhotoLevel, &area);
   PhotoLevel->setGeometry(scale(24, 296, 353, 40));
   PhotoLevel->setEnabled(false);
 

@@ -2,15 +2,15 @@
 
 namespace brindex {
 
-Slider::Slider(int maximum, int increment, int initial, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-  setRange(0, maximum);
-  setSingleStep(increment);
-  setPageStep(increment);
-  setTickInterval(increment);
+Slider::Slider(const Setting& setting, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setRange(setting.min, setting.max);
+  setSingleStep(setting.step);
+  setPageStep(setting.step);
+  setTickInterval(setting.step);
   setTickPosition(QSlider::TicksBelow);
   setTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  setValue(initial);
+  setValue(static_cast<int>(InitialValue(setting)));
 }
 
 }  // namespace brindex

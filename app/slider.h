@@ -4,13 +4,17 @@
 
 #include <QSlider>
 
+#include "protocol/setting_table.h"
+
 namespace brindex {
 
 class Slider : public QSlider {
   Q_OBJECT
 
  public:
-  Slider(int maximum, int increment, int initial, QWidget* parent = nullptr);
+  // The slider of a whole-number setting: its range, its step as the
+  // increment, opening at its initial value.
+  explicit Slider(const Setting& setting, QWidget* parent = nullptr);
 };
 
 }  // namespace brindex

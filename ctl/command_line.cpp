@@ -45,10 +45,10 @@ std::string HelpText() {
   for (const SettingField& field : SettingFields()) {
     std::string line = "  " + std::string(field.key);
     line += std::string(23 - std::min<std::size_t>(line.size(), 21), ' ');
-    if (field.kind == FieldKind::kColour) {
+    if (field.setting.unit == SettingUnit::kColour) {
       line += "#RRGGBB";
     } else {
-      line += FormatFieldValue(field, field.min) + " to " + FormatFieldValue(field, field.max);
+      line += FormatFieldValue(field, field.setting.min) + " to " + FormatFieldValue(field, field.setting.max);
     }
     text += line + '\n';
   }

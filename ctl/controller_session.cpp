@@ -118,15 +118,15 @@ std::optional<ExitCode> ControllerSession::Verify(const SettingsValues& written,
   std::vector<std::string> differences;
   for (const SettingField& field : SettingFields()) {
     bool same = true;
-    for (std::size_t i = 0; i < field.report_width; ++i) {
-      same = same && sent[field.report_position + i] == answered[field.report_position + i];
+    for (std::size_t i = 0; i < field.setting.report_width; ++i) {
+      same = same && sent[field.setting.report_position + i] == answered[field.setting.report_position + i];
     }
     if (same) continue;
-    std::string line = std::string(field.key) + ": written " + FormatFieldValue(field, field.get(written)) +
-                       ", the controller has " + FormatFieldValue(field, field.get(kept));
-    if (field.get(written) == field.get(kept)) {
-      line += " (bytes " + WireText(sent, field.report_position, field.report_width) + " written, " +
-              WireText(answered, field.report_position, field.report_width) + " read back)";
+    std::string line = std::string(field.key) + ": written " + FormatFieldValue(field, field.setting.get(written)) +
+                       ", the controller has " + FormatFieldValue(field, field.setting.get(kept));
+    if (field.setting.get(written) == field.setting.get(kept)) {
+      line += " (bytes " + WireText(sent, field.setting.report_position, field.setting.report_width) + " written, " +
+              WireText(answered, field.setting.report_position, field.setting.report_width) + " read back)";
     }
     differences.push_back(line);
   }

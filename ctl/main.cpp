@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <iostream>
 
 #include "command_line.h"
 
 int main(int argc, char** argv) {
+  // Unbuffered, `write -` takes from a shared standard input no byte beyond
+  // what it reads: at most one past the largest document.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("brindexctl"));
   QCoreApplication::setApplicationVersion(QStringLiteral(BRINDEX_VERSION));

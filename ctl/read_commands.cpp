@@ -33,7 +33,7 @@ void PrintSettingsText(const SettingsValues& values, bool photo_sensor, std::ost
   std::size_t width = 0;
   for (const SettingField& field : SettingFields()) width = std::max(width, field.key.size());
   for (const SettingField& field : SettingFields()) {
-    out << field.key << std::string(width + 2 - field.key.size(), ' ') << FormatFieldValue(field, field.get(values));
+    out << field.key << std::string(width + 2 - field.key.size(), ' ') << FormatFieldValue(field, field.setting.get(values));
     // The window greys this one out on such a controller; it is still written.
     if (field.key == kPhotoSensitivityKey && !photo_sensor) out << " (no photo sensor)";
     out << '\n';

@@ -3,44 +3,29 @@
 #include <array>
 #include <cstdio>
 
-#include "protocol/settings_report.h"
-
 namespace brindex::ctl {
 namespace {
 
-constexpr std::int64_t kLargestColour = 0xFFFFFF;
-
-// The ranges are those of the window's fields (app/main_window.cpp), which
-// the decode of an answer applies as well.
-constexpr std::array<SettingField, 9> kFields{{
-    {"led_count", FieldKind::kWhole, 1, 10000,
-     [](const SettingsValues& v) -> std::int64_t { return v.LEDs_all; },
-     [](SettingsValues& v, std::int64_t x) { v.LEDs_all = static_cast<std::int32_t>(x); }, pos::kLedCount, 2},
-    {"standby_led_count", FieldKind::kWhole, 0, 65535,
-     [](const SettingsValues& v) -> std::int64_t { return v.Idle_LEDs; },
-     [](SettingsValues& v, std::int64_t x) { v.Idle_LEDs = static_cast<std::int32_t>(x); }, pos::kIdleLedCount, 2},
-    {"on_time_s", FieldKind::kWhole, 1, 300,
-     [](const SettingsValues& v) -> std::int64_t { return v.ON_time; },
-     [](SettingsValues& v, std::int64_t x) { v.ON_time = static_cast<std::int32_t>(x); }, pos::kOnTime, 2},
-    {"off_delay_s", FieldKind::kWhole, 1, 300,
-     [](const SettingsValues& v) -> std::int64_t { return v.Delay_time; },
-     [](SettingsValues& v, std::int64_t x) { v.Delay_time = static_cast<std::int32_t>(x); }, pos::kDelayTime, 2},
-    {"sensor_min_signal_s", FieldKind::kHundredths, 0, 250,
-     [](const SettingsValues& v) -> std::int64_t { return v.Sensor_time; },
-     [](SettingsValues& v, std::int64_t x) { v.Sensor_time = static_cast<std::int32_t>(x); }, pos::kSensorTime, 1},
-    {"photo_min_signal_s", FieldKind::kWhole, 1, 1800,
-     [](const SettingsValues& v) -> std::int64_t { return v.Photo_time; },
-     [](SettingsValues& v, std::int64_t x) { v.Photo_time = static_cast<std::int32_t>(x); }, pos::kPhotoTime, 2},
-    {kPhotoSensitivityKey, FieldKind::kWhole, 0, 1000,
-     [](const SettingsValues& v) -> std::int64_t { return v.PhotoLevel; },
-     [](SettingsValues& v, std::int64_t x) { v.PhotoLevel = static_cast<std::int32_t>(x); }, pos::kPhotoLevel, 2},
-    {"main_colour", FieldKind::kColour, 0, kLargestColour,
-     [](const SettingsValues& v) -> std::int64_t { return v.MainColorValue; },
-     [](SettingsValues& v, std::int64_t x) { v.MainColorValue = static_cast<ColorValue>(x); }, pos::kMainColor, 3},
-    {"standby_colour", FieldKind::kColour, 0, kLargestColour,
-     [](const SettingsValues& v) -> std::int64_t { return v.IdleColorValue; },
-     [](SettingsValues& v, std::int64_t x) { v.IdleColorValue = static_cast<ColorValue>(x); }, pos::kIdleColor, 3},
+// The document's keys beside the table's entries, in the table's order.
+constexpr std::array<SettingField, kSettings.size()> kFields{{
+    {"led_count", settings::kLedCount},
+    {"standby_led_count", settings::kIdleLedCount},
+    {"on_time_s", settings::kOnTime},
+    {"off_delay_s", settings::kDelayTime},
+    {"sensor_min_signal_s", settings::kSensorTime},
+    {"photo_min_signal_s", settings::kPhotoTime},
+    {kPhotoSensitivityKey, settings::kPhotoLevel},
+    {"main_colour", settings::kMainColour},
+    {"standby_colour", settings::kIdleColour},
 }};
+
+constexpr bool FollowsTheTable() {
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    if (&kFields[i].setting != kSettings[i]) return false;
+  }
+  return true;
+}
+static_assert(FollowsTheTable(), "one key for each setting of the table, in its order");
 
 }  // namespace
 
@@ -74,16 +59,16 @@ std::string ColourText(ColorValue value) {
 }
 
 std::string FormatFieldValue(const SettingField& field, std::int64_t value) {
-  switch (field.kind) {
-    case FieldKind::kWhole:
+  switch (field.setting.unit) {
+    case SettingUnit::kWhole:
       return std::to_string(value);
-    case FieldKind::kHundredths: {
+    case SettingUnit::kHundredths: {
       char text[32];
       std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(value / 100),
                     static_cast<long long>(value % 100));
       return text;
     }
-    case FieldKind::kColour:
+    case SettingUnit::kColour:
       return ColourText(static_cast<ColorValue>(value));
   }
   return {};

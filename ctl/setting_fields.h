@@ -1,8 +1,8 @@
 #pragma once
-// The settings as brindexctl names them: one entry per field of the window,
-// with the window's range and the place of the field in the settings report.
-// The document, the text output, `set` and the read-back comparison all go
-// through this one table.
+// The settings as brindexctl names them: each entry of the settings table
+// with its key in the document, the text output and `set`. The document, the
+// text output, `set`, `--help` and the read-back comparison all go through
+// this one list.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,29 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/setting_table.h"
 #include "protocol/settings_values.h"
 
 namespace brindex::ctl {
 
-enum class FieldKind {
-  kWhole,       // a whole number
-  kHundredths,  // seconds with at most two decimals, held in hundredths
-  kColour,      // #RRGGBB
-};
-
 struct SettingField {
   std::string_view key;
-  FieldKind kind;
-  // The window's range, in the unit the value is held in (hundredths for
-  // kHundredths); colours take any 24-bit value.
-  std::int64_t min;
-  std::int64_t max;
-  std::int64_t (*get)(const SettingsValues& values);
-  void (*set)(SettingsValues& values, std::int64_t value);
-  // Where the field lies in the settings report (position 0 is the report
-  // ID), so that a read-back can be compared on the wire.
-  std::size_t report_position;
-  std::size_t report_width;
+  const Setting& setting;
 };
 
 // Every setting, in the document's order.

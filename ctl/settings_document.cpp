@@ -11,10 +11,10 @@
 
 #include <cmath>
 
+#include "quoted_text.h"
+
 namespace brindex::ctl {
 namespace {
-
-std::string Quoted(const QString& text) { return "\"" + text.toStdString() + "\""; }
 
 std::string NumberText(double value) {
   return QByteArray::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
@@ -34,7 +34,7 @@ std::string TypeName(const QJsonValue& value) {
 }
 
 std::string RangeText(const SettingField& field) {
-  return FormatFieldValue(field, field.min) + " to " + FormatFieldValue(field, field.max);
+  return FormatFieldValue(field, field.setting.min) + " to " + FormatFieldValue(field, field.setting.max);
 }
 
 // Qt reports the offset in bytes of UTF-8; people count characters.
@@ -98,19 +98,20 @@ std::optional<ColorValue> ParseColour(const QString& text) {
 std::optional<std::string> TakeFieldValue(const SettingField& field, const QJsonValue& value,
                                           SettingsValues& values) {
   const std::string key(field.key);
-  if (field.kind == FieldKind::kColour) {
+  if (field.setting.unit == SettingUnit::kColour) {
     if (!value.isString()) return key + ": expected a colour \"#RRGGBB\", found " + TypeName(value);
     const std::optional<ColorValue> colour = ParseColour(value.toString());
     if (!colour) return key + ": " + Quoted(value.toString()) + " is not a colour of the form #RRGGBB";
-    field.set(values, *colour);
+    field.setting.set(values, *colour);
     return std::nullopt;
   }
   if (!value.isDouble()) return key + ": expected a number, found " + TypeName(value);
   const double number = value.toDouble();
-  const double scale = field.kind == FieldKind::kHundredths ? 100.0 : 1.0;
+  const double scale = field.setting.unit == SettingUnit::kHundredths ? 100.0 : 1.0;
   // Ranges are checked on the number itself, so that a huge value cannot
   // overflow the conversion below.
-  if (!(number >= static_cast<double>(field.min) / scale && number <= static_cast<double>(field.max) / scale)) {
+  const Setting& setting = field.setting;
+  if (!(number >= static_cast<double>(setting.min) / scale && number <= static_cast<double>(setting.max) / scale)) {
     return key + ": " + NumberText(number) + " is out of range " + RangeText(field);
   }
   const double scaled = std::round(number * scale);
@@ -118,9 +119,9 @@ std::optional<std::string> TakeFieldValue(const SettingField& field, const QJson
   // other number has a further decimal.
   if (scaled / scale != number) {
     return key + ": " + NumberText(number) +
-           (field.kind == FieldKind::kWhole ? " is not a whole number" : " has more than two decimals");
+           (field.setting.unit == SettingUnit::kWhole ? " is not a whole number" : " has more than two decimals");
   }
-  field.set(values, static_cast<std::int64_t>(scaled));
+  field.setting.set(values, static_cast<std::int64_t>(scaled));
   return std::nullopt;
 }
 
@@ -129,12 +130,12 @@ QByteArray SettingsDocument(const SettingsValues& values) {
   text += "  \"format\": \"" + QByteArray(kDocumentFormat) + "\",\n";
   text += "  \"version\": " + QByteArray::number(kDocumentVersion);
   for (const SettingField& field : SettingFields()) {
-    const std::int64_t value = field.get(values);
+    const std::int64_t value = field.setting.get(values);
     std::string shown;
-    switch (field.kind) {
-      case FieldKind::kWhole: shown = std::to_string(value); break;
-      case FieldKind::kHundredths: shown = ShortestDecimal(value); break;
-      case FieldKind::kColour: shown = "\"" + ColourText(static_cast<ColorValue>(value)) + "\""; break;
+    switch (field.setting.unit) {
+      case SettingUnit::kWhole: shown = std::to_string(value); break;
+      case SettingUnit::kHundredths: shown = ShortestDecimal(value); break;
+      case SettingUnit::kColour: shown = "\"" + ColourText(static_cast<ColorValue>(value)) + "\""; break;
     }
     text += ",\n  \"" + QByteArray(field.key.data(), static_cast<qsizetype>(field.key.size())) + "\": " +
             QByteArray::fromStdString(shown);
@@ -179,13 +180,13 @@ ParsedDocument ParseSettingsDocument(const QByteArray& text) {
 
   QSet<QString> seen;
   for (const QString& key : TopLevelKeys(text)) {
-    if (seen.contains(key)) result.errors.push_back("key \"" + key.toStdString() + "\" appears more than once");
+    if (seen.contains(key)) result.errors.push_back("key " + Quoted(key) + " appears more than once");
     seen.insert(key);
   }
   for (auto entry = object.begin(); entry != object.end(); ++entry) {
     const QString key = entry.key();
     if (key == QLatin1String("format") || key == QLatin1String("version")) continue;
-    if (FindSettingField(key.toStdString()) == nullptr) result.errors.push_back("unknown key \"" + key.toStdString() + "\"");
+    if (FindSettingField(key.toStdString()) == nullptr) result.errors.push_back("unknown key " + Quoted(key));
   }
   SettingsValues values;
   for (const SettingField& field : SettingFields()) {

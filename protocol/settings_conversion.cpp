@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "long_strip.h"
+#include "setting_table.h"
 
 namespace brindex {
 namespace {
@@ -58,10 +59,10 @@ class AnswerBytes {
   std::size_t count_;
 };
 
-// ticks / 25 limited to 1..300 and rounded to whole seconds; a tick count
-// over 25 never falls on a half, so rounding up from x.5 cannot arise.
-std::int32_t ShortTicksToSeconds(std::int32_t ticks) {
-  return std::clamp((ticks + 12) / 25, 1, 300);
+// ticks / 25 rounded to whole seconds and limited to the setting's range; a
+// tick count over 25 never falls on a half, so rounding up from x.5 cannot arise.
+std::int32_t ShortTicksToSeconds(const Setting& setting, std::int32_t ticks) {
+  return Clamped(setting, (ticks + 12) / 25);
 }
 
 }  // namespace
@@ -90,8 +91,8 @@ SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count)
   const AnswerBytes answer(data, count);
   constexpr std::size_t kData = 1;
   SettingsValues values;
-  values.LEDs_all = std::clamp(answer.Word(pos::kLedCount - kData), 1, 10000);
-  values.Idle_LEDs = answer.Word(pos::kIdleLedCount - kData);
+  values.LEDs_all = Clamped(settings::kLedCount, answer.Word(pos::kLedCount - kData));
+  values.Idle_LEDs = Clamped(settings::kIdleLedCount, answer.Word(pos::kIdleLedCount - kData));
   values.MainColorValue = answer.Color(pos::kMainColor - kData);
   values.IdleColorValue = answer.Color(pos::kIdleColor - kData);
 
@@ -99,15 +100,16 @@ SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count)
   const std::int32_t on_ticks = answer.Word(pos::kOnTime - kData);
   if (IsLongStrip(values.LEDs_all)) {
     const std::int64_t seconds = LongStripSeconds(on_ticks, LongStripFactor(values.LEDs_all));
-    values.ON_time = static_cast<std::int32_t>(std::clamp<std::int64_t>(seconds, 1, 300));
+    values.ON_time = static_cast<std::int32_t>(Clamped(settings::kOnTime, seconds));
   } else {
-    values.ON_time = ShortTicksToSeconds(on_ticks);
+    values.ON_time = ShortTicksToSeconds(settings::kOnTime, on_ticks);
   }
-  values.Delay_time = ShortTicksToSeconds(answer.Word(pos::kDelayTime - kData));
-  // ticks / 25 s = ticks x 4 hundredths, exact; the field tops out at 2.50 s.
-  values.Sensor_time = std::min(answer.Byte(pos::kSensorTime - kData) * 4, 250);
-  values.Photo_time = std::clamp(answer.Word(pos::kPhotoTime - kData), 1, 1800);
-  values.PhotoLevel = std::clamp(answer.Word(pos::kPhotoLevel - kData), 0, 1000);
+  values.Delay_time = ShortTicksToSeconds(settings::kDelayTime, answer.Word(pos::kDelayTime - kData));
+  // ticks / 25 s = ticks x 4 hundredths, exact; the field's range is less
+  // than a byte of ticks can say.
+  values.Sensor_time = Clamped(settings::kSensorTime, answer.Byte(pos::kSensorTime - kData) * 4);
+  values.Photo_time = Clamped(settings::kPhotoTime, answer.Word(pos::kPhotoTime - kData));
+  values.PhotoLevel = Clamped(settings::kPhotoLevel, answer.Word(pos::kPhotoLevel - kData));
   return values;
 }
 

@@ -29,20 +29,30 @@ echo "== normal build"
 run_suite build
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-echo "== Fuzzing the reception path (clang, libFuzzer), 1,000,000 inputs"
+echo "== Fuzzing (clang, libFuzzer), 1,000,000 inputs each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRINDEX_BUILD_FUZZERS=ON -DBRINDEX_BUILD_TESTS=OFF \
   -DBRINDEX_WERROR=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target reception_fuzzer
+cmake --build build-fuzz -j "$jobs" --target reception_fuzzer settings_document_fuzzer
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
-fuzz_log=build-fuzz/reception_fuzzer.log
-if ! QT_QPA_PLATFORM=offscreen build-fuzz/tests/fuzz/reception_fuzzer -runs=1000000 -max_len=8192 \
-    -artifact_prefix=build-fuzz/ "$fuzz_work" tests/fuzz/corpus >"$fuzz_log" 2>&1; then
-  tail -n 60 "$fuzz_log"
-  exit 1
-fi
-grep -E '^(INFO: Seed|Done)' "$fuzz_log"
-passed=$((passed + 1))
+# run_fuzzer NAME CORPUS MAX_LEN: a million inputs from the seed corpus on.
+run_fuzzer() {
+  local name=$1 corpus=$2 max_len=$3
+  local log=build-fuzz/$name.log
+  echo "-- $name"
+  mkdir -p "$fuzz_work/$name"
+  if ! QT_QPA_PLATFORM=offscreen "build-fuzz/tests/fuzz/$name" -runs=1000000 -max_len="$max_len" \
+      -artifact_prefix="build-fuzz/$name-" "$fuzz_work/$name" "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    exit 1
+  fi
+  grep -E '^(INFO: Seed|Done)' "$log"
+  passed=$((passed + 1))
+}
+# The reception path: input reports into the real window.
+run_fuzzer reception_fuzzer tests/fuzz/corpus 8192
+# brindexctl's settings document and set's NAME=VALUE arguments.
+run_fuzzer settings_document_fuzzer tests/fuzz/settings_corpus 4096
 
 # The Windows build: cross-built with mingw-w64, its tests run under wine,
 # packaged. BRINDEX_SKIP_WINDOWS=1 leaves it out, said so and counted.
@@ -62,5 +72,5 @@ else
   echo "== Windows build took $(( $(date +%s) - windows_start )) s"
 fi
 
-# Both suites, the fuzz run and the Windows stage, in the closing line CI reads.
+# Both suites, the fuzz runs and the Windows stage, in the closing line CI reads.
 echo "tests: $passed passed, 0 failed, $skipped skipped"

@@ -64,7 +64,7 @@ TEST_P(GoodDocumentTest, IsTaken) {
   const GoodCase& c = GetParam();
   const ParsedDocument parsed = ParseSettingsDocument(Document(c.key, c.value));
   ASSERT_TRUE(parsed.values) << c.what << ": " << (parsed.errors.empty() ? "" : parsed.errors.front());
-  EXPECT_EQ(FindSettingField(c.key)->get(*parsed.values), c.expected) << c.what;
+  EXPECT_EQ(FindSettingField(c.key)->setting.get(*parsed.values), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"colour not hex", Document("standby_colour", "\"#12345g\""),
                 "standby_colour: \"#12345g\" is not a colour of the form #RRGGBB"},
         BadCase{"colour as number", Document("standby_colour", "1193046"),
-                "standby_colour: expected a colour \"#RRGGBB\", found a number"}));
+                "standby_colour: expected a colour \"#RRGGBB\", found a number"},
+        // Text from the document is shown with its control characters
+        // escaped: it can neither start a line of its own nor reach the
+        // terminal as a command.
+        BadCase{"control characters in a value", Document("main_colour", "\"#12\\n\\u001b[2J\\u0085\""),
+                "main_colour: \"#12\\n\\u001b[2J\\u0085\" is not a colour of the form #RRGGBB"},
+        BadCase{"control characters in a key", Document({}, "", ", \"led\\r\\tcount\": 300"),
+                "unknown key \"led\\r\\tcount\""}));
 
 TEST(SettingsDocumentTest, ReportsEveryProblemAtOnce) {
   const ParsedDocument parsed =

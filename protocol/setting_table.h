@@ -1,0 +1,97 @@
+#pragma once
+// The nine settings, each described once: its name in the program, whether
+// it is a whole number, hundredths or a colour, its range and step, and its
+// place in the settings report. The window's fields, the decode of an answer
+// and brindexctl all take their ranges from here; what only one front end
+// needs (the window's label texts, the document's keys) lives beside it, in
+// that front end, by reference to an entry.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "settings_report.h"
+#include "settings_values.h"
+
+namespace brindex {
+
+enum class SettingUnit {
+  kWhole,       // a whole number
+  kHundredths,  // seconds with at most two decimals, held in hundredths
+  kColour,      // a 24-bit colour value (ColorValue)
+};
+
+struct Setting {
+  std::string_view name;  // the member of SettingsValues and the window's field
+  SettingUnit unit;
+  // The range that the window's field keeps to and the decode of an answer
+  // limits to, and the field's step; in the unit the value is held in
+  // (hundredths for kHundredths). Colours take any 24-bit value.
+  std::int32_t min;
+  std::int32_t max;
+  std::int32_t step;
+  std::int64_t (*get)(const SettingsValues& values);
+  void (*set)(SettingsValues& values, std::int64_t value);
+  // Where the setting lies in the settings report (position 0 is the report
+  // ID) and how many bytes it takes there.
+  std::size_t report_position;
+  std::size_t report_width;
+};
+
+namespace setting_access {
+template <auto member>
+constexpr std::int64_t Get(const SettingsValues& values) {
+  return values.*member;
+}
+template <auto member>
+constexpr void Set(SettingsValues& values, std::int64_t value) {
+  values.*member = static_cast<std::remove_reference_t<decltype(values.*member)>>(value);
+}
+}  // namespace setting_access
+
+namespace settings {
+using setting_access::Get;
+using setting_access::Set;
+using SV = SettingsValues;
+
+inline constexpr Setting kLedCount{"LEDs_all", SettingUnit::kWhole, 1, 10000, 1,
+                                   &Get<&SV::LEDs_all>, &Set<&SV::LEDs_all>, pos::kLedCount, 2};
+// The report carries the count in 16 bits, so the field holds what fits.
+inline constexpr Setting kIdleLedCount{"Idle_LEDs", SettingUnit::kWhole, 0, 65535, 1,
+                                       &Get<&SV::Idle_LEDs>, &Set<&SV::Idle_LEDs>, pos::kIdleLedCount, 2};
+inline constexpr Setting kOnTime{"ON_time", SettingUnit::kWhole, 1, 300, 1,
+                                 &Get<&SV::ON_time>, &Set<&SV::ON_time>, pos::kOnTime, 2};
+inline constexpr Setting kDelayTime{"Delay_time", SettingUnit::kWhole, 1, 300, 1,
+                                    &Get<&SV::Delay_time>, &Set<&SV::Delay_time>, pos::kDelayTime, 2};
+inline constexpr Setting kSensorTime{"Sensor_time", SettingUnit::kHundredths, 0, 250, 10,
+                                     &Get<&SV::Sensor_time>, &Set<&SV::Sensor_time>, pos::kSensorTime, 1};
+inline constexpr Setting kPhotoTime{"Photo_time", SettingUnit::kWhole, 1, 1800, 1,
+                                    &Get<&SV::Photo_time>, &Set<&SV::Photo_time>, pos::kPhotoTime, 2};
+// The window shows it as a slider.
+inline constexpr Setting kPhotoLevel{"PhotoLevel", SettingUnit::kWhole, 0, 1000, 20,
+                                     &Get<&SV::PhotoLevel>, &Set<&SV::PhotoLevel>, pos::kPhotoLevel, 2};
+inline constexpr Setting kMainColour{"MainColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1,
+                                     &Get<&SV::MainColorValue>, &Set<&SV::MainColorValue>, pos::kMainColor, 3};
+inline constexpr Setting kIdleColour{"IdleColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1,
+                                     &Get<&SV::IdleColorValue>, &Set<&SV::IdleColorValue>, pos::kIdleColor, 3};
+}  // namespace settings
+
+// Every setting, in the order of the window's fields and of the document.
+inline constexpr std::array<const Setting*, 9> kSettings{
+    &settings::kLedCount,  &settings::kIdleLedCount, &settings::kOnTime,
+    &settings::kDelayTime, &settings::kSensorTime,   &settings::kPhotoTime,
+    &settings::kPhotoLevel, &settings::kMainColour,  &settings::kIdleColour};
+
+// `value` limited to the setting's range.
+template <typename Number>
+constexpr Number Clamped(const Setting& setting, Number value) {
+  return std::clamp<Number>(value, setting.min, setting.max);
+}
+
+// The value that a window opens with and that a default SettingsValues holds.
+inline std::int64_t InitialValue(const Setting& setting) { return setting.get(SettingsValues{}); }
+
+}  // namespace brindex
