@@ -113,7 +113,7 @@ class WindowOverWineHid : public ::testing::Test {
     const std::filesystem::path announced = std::filesystem::path(steps_) / step;
     for (int waited = 0; waited <= limit_ms; waited += kSliceMs) {
       if (std::filesystem::exists(announced)) return true;
-      if (!ProgramRuns()) return false;
+      if (!ProgramRuns()) return std::filesystem::exists(announced);
       poll(nullptr, 0, kSliceMs);
     }
     return false;
