@@ -76,7 +76,8 @@ stage_done
 
 stage "the window over wine's HID bus with a simulated controller"
 # The harness is a Linux program (umockdev); it starts the Windows test with
-# a wineserver of its own, so that wine's HID bus sees the simulated device.
+# a wineserver of its own, so that wine's HID bus sees the simulated device:
+# one case per run, the wineserver ended in between.
 cmake -S . -B "$build/host" -G Ninja "${launcher[@]}" -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
   >"$build/host-configure.log" || { cat "$build/host-configure.log"; exit 1; }
 cmake --build "$build/host" -j "$(nproc)" --target wine_hid_harness_test
@@ -85,10 +86,16 @@ brindex_wine_fresh_prefix "$build/wineprefix-hid"
 WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" \
   /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
-QT_QPA_PLATFORM=offscreen umockdev-wrapper "$build/host/tests/wine_linux/wine_hid_harness_test" -- \
-  scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee "$build/wine-hid.log"
-echo "check 1 0 0" >>"$counts"
-brindex_wine_stop
+: >"$build/wine-hid.log"
+for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
+  case_start=$(date +%s)
+  QT_QPA_PLATFORM=offscreen umockdev-wrapper "$build/host/tests/wine_linux/wine_hid_harness_test" \
+    --gtest_filter="WindowOverWineHid.$case" -- \
+    scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee -a "$build/wine-hid.log"
+  echo "check 1 0 0" >>"$counts"
+  brindex_wine_stop
+  echo "== windows: $case took $(( $(date +%s) - case_start )) s"
+done
 stage_done
 
 stage "packaging"

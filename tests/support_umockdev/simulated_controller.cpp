@@ -348,6 +348,7 @@ void SimulatedHidBus::AddReaderStream(SimulatedHidDevice& device) {
   std::string slave_path;
   MakePty(master, slave, number, slave_path);
   device.extra_streams_.emplace_back(master, slave);
+  if (hold_terminals_) device.holders_.push_back(std::make_unique<TerminalHolder>(slave_path));
   device.slave_path_ = slave_path;
   const std::string node_in_root = root_dir_ + device.devnode_;
   unlink(node_in_root.c_str());
@@ -363,6 +364,7 @@ void SimulatedHidBus::AttachNode(SimulatedHidDevice& device, dev_t& number) {
   std::string slave_path;
   MakePty(device.master_fd_, device.slave_fd_, number, slave_path);
   device.slave_path_ = slave_path;
+  if (hold_terminals_) device.holders_.push_back(std::make_unique<TerminalHolder>(slave_path));
   unlink(node_in_root.c_str());
   if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
   device.ioctl_handler_ = umockdev_ioctl_base_new();
@@ -421,6 +423,7 @@ void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
     close(slave);
   }
   device.extra_streams_.clear();
+  device.holders_.clear();
   devices_.erase(std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.get() == &device; }));
 }
 

@@ -34,10 +34,12 @@
 //   unplug, so run the event loop at least every 10 of them.
 // - A pty does not keep report boundaries: read input reports with a buffer
 //   of exactly the report's length, and take written bytes by count.
-// - hidapi opens without O_NOCTTY (the program's backend passes it). A
-//   session leader without a terminal that opens a node through hidapi
-//   would take the pty as its controlling terminal and get SIGHUP at
-//   unplug, so the bus ignores SIGHUP in that case.
+// - hidapi opens without O_NOCTTY (the program's own Linux backend passes
+//   it). A session leader without a terminal that opens a node so would
+//   take the pty as its controlling terminal and get SIGHUP at unplug, so
+//   the bus ignores SIGHUP in that case. Do not start a program under test
+//   with setsid, or have the bus HoldTerminals (wine's device host, which
+//   opens nodes through hidapi, is such a session leader).
 // - Close every handle on a simulated device before the bus is destroyed:
 //   I/O on an open fd after the testbed is gone can hang the process.
 // - A root process opens a mode-000 node anyway, so an unopenable controller
@@ -51,6 +53,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "terminal_holder.h"
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -120,6 +124,8 @@ class SimulatedHidDevice {
   std::string slave_path_;
   // Streams added by AddReaderStream, newest last: {master, slave}.
   std::vector<std::pair<int, int>> extra_streams_;
+  // Those of its ptys, when the bus holds terminals.
+  std::vector<std::unique_ptr<TerminalHolder>> holders_;
   UMockdevIoctlBase* ioctl_handler_ = nullptr;
 };
 
@@ -166,6 +172,14 @@ class SimulatedHidBus {
   // a watcher of hidraw devices must not take for a change of its own.
   void SendUsbParentEvent(SimulatedHidDevice& device, const std::string& action);
 
+  // From now on, each pty of a plug is first taken as the terminal of a
+  // TerminalHolder, until unplug, so that no process that opens the node
+  // takes it as its own: as a real hidraw node, which is no terminal.
+  // Needed where a session leader opens nodes (wine's device host). Off
+  // unless asked for: each holder is a process forked from the test, which
+  // doubled the CPU time of a soak of 200 plugs.
+  void HoldTerminals() { hold_terminals_ = true; }
+
   const std::string& root_dir() const { return root_dir_; }
 
  private:
@@ -175,6 +189,7 @@ class SimulatedHidBus {
   UMockdevTestbed* testbed_ = nullptr;
   std::string root_dir_;
   int plug_count_ = 0;
+  bool hold_terminals_ = false;
   std::vector<std::unique_ptr<SimulatedHidDevice>> devices_;
 };
 
