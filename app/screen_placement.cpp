@@ -33,10 +33,15 @@ QMargins FrameMargins(const QWidget& window) {
   return sound && placed_in_frame ? margins : QMargins();
 }
 
+// Wayland leaves a window's place to the compositor, which ignores a place
+// that the program asks for; and the screen's available area that the
+// toolkit reports there is the whole output, panels included.
+bool ProgramPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 }  // namespace
 
 ScreenPlacement::ScreenPlacement(QWidget& window) : QObject(&window), window_(window) {
-  window_.installEventFilter(this);
+  if (ProgramPlacesWindows()) window_.installEventFilter(this);
 }
 
 bool ScreenPlacement::eventFilter(QObject* /*watched*/, QEvent* event) {

@@ -21,7 +21,9 @@ QRect FitFrame(const QRect& frame, const QRect& available);
 // Fits the window's frame to the available area of its screen when it is
 // first shown, and once more when the window manager's frame around it
 // becomes known, which it is not before the window is mapped. Afterwards the
-// window goes wherever the user puts it.
+// window goes wherever the user puts it. On Wayland it does nothing: there
+// the compositor alone places windows, and a program learns neither where
+// its window is nor the frame around it.
 class ScreenPlacement : public QObject {
  public:
   explicit ScreenPlacement(QWidget& window);
