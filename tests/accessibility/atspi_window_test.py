@@ -307,7 +307,7 @@ class WindowThroughAtspi(unittest.TestCase):
         wait_for(lambda: self.text(SENSOR) == "2.12", "the sensor field at 2.12")
         self.assertAlmostEqual(self.value(SENSOR), 2.12)
 
-    def test_read_button_action_sends_the_read_request_and_the_lamp_follows_the_controller(self):
+    def test_read_shows_the_answer_write_sends_it_back_and_the_lamp_follows_the_controller(self):
         self.host.ask("plug")
         wait_for(lambda: self.description_of(LAMP) == CONNECTED, "the lamp to say connected")
         wait_for(lambda: self.description_event(LAMP, CONNECTED), "the lamp's description-change event")
@@ -322,6 +322,10 @@ class WindowThroughAtspi(unittest.TestCase):
         wait_for(lambda: self.text(LEDS_ALL) == "1201", "the decoded LED count")
         self.assertAlmostEqual(self.value(SENSOR), 2.12)
         self.assertEqual(self.description_of(MAIN_SWATCH), "красный 53, зелёный 154, синий 254, #359AFE")
+
+        # Written back unedited, the settings go out as they came in.
+        do_action(self.control(WRITE), "Press")
+        self.assertEqual(self.host.ask("written 65 10000"), "0077" + report[1:20].hex() + "00" * 44)
 
         self.events.clear()
         self.host.ask("unplug")
