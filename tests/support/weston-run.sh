@@ -29,8 +29,11 @@ finish() {
 }
 trap finish EXIT
 
-XDG_RUNTIME_DIR=$runtime_dir weston --backend=headless-backend.so --no-config --socket=wayland-0 \
-  --idle-time=0 --log="$log" "${weston_options[@]}" &
+# A plain desktop: one colour, no panel, nothing of the machine's own
+# configuration.
+printf '[shell]\nbackground-image=\nbackground-color=0xff35495e\npanel-position=none\n' >"$runtime_dir/weston.ini"
+XDG_RUNTIME_DIR=$runtime_dir weston --backend=headless-backend.so --config="$runtime_dir/weston.ini" \
+  --socket=wayland-0 --idle-time=0 --log="$log" "${weston_options[@]}" 2>>"$log" &
 weston_pid=$!
 
 # Weston listens once its compositor and shell are loaded; clients that
