@@ -8,7 +8,7 @@ CMakeLists.txt). Each test starts the program beside simulated controllers
 accessibility bus, and reads and drives it only through AT-SPI: roles,
 names, values and ranges, actions, descriptions and their change events.
 
-Usage: QT_QPA_PLATFORM=xcb|wayland atspi_window_test.py UMOCKDEV_WRAPPER CONTROLLER_HOST PROGRAM [unittest arguments]
+Usage: QT_QPA_PLATFORM=xcb|wayland BRINDEX_ATSPI_SCREEN=WIDTHxHEIGHT atspi_window_test.py UMOCKDEV_WRAPPER CONTROLLER_HOST PROGRAM [unittest arguments]
 With BRINDEX_ATSPI_TREE=FILE the tree of the window at start is written there.
 """
 
@@ -38,6 +38,8 @@ PLATFORM_PLUGINS = {"xcb": "libqxcb.so", "wayland": "libqwayland-generic.so"}
 PLATFORM = os.environ.get("QT_QPA_PLATFORM", "")
 if PLATFORM not in PLATFORM_PLUGINS:
     sys.exit("QT_QPA_PLATFORM must name one of " + ", ".join(PLATFORM_PLUGINS))
+# The display's screen, WIDTHxHEIGHT.
+SCREEN = tuple(int(n) for n in os.environ["BRINDEX_ATSPI_SCREEN"].split("x"))
 
 # Only a bound on how long a broken test may hang; every wait ends as soon
 # as its state is reached.
@@ -284,6 +286,14 @@ class WindowThroughAtspi(unittest.TestCase):
         self.assertIn(PLATFORM_PLUGINS[PLATFORM], libraries)
         for other in set(PLATFORM_PLUGINS.values()) - {PLATFORM_PLUGINS[PLATFORM]}:
             self.assertNotIn(other, libraries)
+
+    def test_the_window_fits_the_screen_less_tall_than_its_design(self):
+        # Placed by the program on X, by the compositor on Wayland; sized to the screen on both.
+        size = wait_for(lambda: (lambda s: s if s[1] <= SCREEN[1] else None)(
+            fresh(self.frame).queryComponent().getSize()), "the window to fit the screen")
+        self.assertLessEqual(size[0], SCREEN[0])
+        # Still the design's width: only what the screen cannot hold is given up.
+        self.assertGreater(size[0], SCREEN[0] // 3)
 
     def test_spin_field_actions_step_and_set_values_keep_to_the_range(self):
         sensor = self.control(SENSOR)
