@@ -181,18 +181,18 @@ class Host:
 
     def close(self):
         """Ends the program and the host; gives what they printed."""
-        if self.process.returncode is None:
-            try:
-                self.process.stdin.write("quit\n")
-                self.process.stdin.close()
-                self.process.wait(timeout=LIMIT_S)
-            except (OSError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait()
-            self.process.stdout.close()
-            self.runtime_dir.cleanup()
-        self.errors.seek(0)
-        return self.errors.read()
+        try:
+            self.process.stdin.write("quit\n")
+            self.process.stdin.close()
+            self.process.wait(timeout=LIMIT_S)
+        except (OSError, subprocess.TimeoutExpired):
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        self.runtime_dir.cleanup()
+        with self.errors:
+            self.errors.seek(0)
+            return self.errors.read()
 
 
 class WindowThroughAtspi(unittest.TestCase):
