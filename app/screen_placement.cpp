@@ -33,6 +33,11 @@ QMargins FrameMargins(const QWidget& window) {
   return sound && placed_in_frame ? margins : QMargins();
 }
 
+// Wayland leaves a window's place to the compositor, which ignores a place
+// that the program asks for and tells it none: the window's geometry there
+// says nothing of where it lies on the desktop.
+bool ProgramPlacesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 }  // namespace
 
 ScreenPlacement::ScreenPlacement(QWidget& window) : QObject(&window), window_(window) {
@@ -66,6 +71,10 @@ void ScreenPlacement::Place() {
   // Once shown, from where it was put then: the toolkit may report a passing
   // place while a window manager takes the window into its frame.
   if (!placed_) placed_ = window_.geometry();
+  if (!ProgramPlacesWindows()) {
+    FitSize(margins);
+    return;
+  }
   const QRect frame = placed_->marginsAdded(margins);
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (screen == nullptr) screen = window_.screen();
@@ -74,6 +83,16 @@ void ScreenPlacement::Place() {
   if (fitted == frame) return;
   placed_ = fitted.marginsRemoved(margins);
   window_.setGeometry(*placed_);
+}
+
+void ScreenPlacement::FitSize(const QMargins& margins) {
+  const QScreen* screen = window_.screen();
+  if (screen == nullptr || screen->availableGeometry().isEmpty()) return;
+  const QSize frame = placed_->marginsAdded(margins).size();
+  const QSize fitted = frame.boundedTo(screen->availableGeometry().size());
+  if (fitted == frame) return;
+  placed_->setSize(fitted.shrunkBy(margins));
+  window_.resize(placed_->size());
 }
 
 }  // namespace brindex

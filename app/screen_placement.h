@@ -22,6 +22,10 @@ QRect FitFrame(const QRect& frame, const QRect& available);
 // first shown, and once more when the window manager's frame around it
 // becomes known, which it is not before the window is mapped. Afterwards the
 // window goes wherever the user puts it.
+// On Wayland the compositor alone places windows, and a program learns
+// neither where its window is nor which parts of the screen panels take:
+// there only the size is fitted, to the screen that the window is shown on,
+// as the compositor does not shrink a window that the screen cannot hold.
 class ScreenPlacement : public QObject {
  public:
   explicit ScreenPlacement(QWidget& window);
@@ -31,6 +35,7 @@ class ScreenPlacement : public QObject {
 
  private:
   void Place();
+  void FitSize(const QMargins& margins);
 
   QWidget& window_;
   bool shown_ = false;

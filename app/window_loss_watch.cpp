@@ -1,6 +1,7 @@
 #include "window_loss_watch.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -9,7 +10,10 @@
 namespace brindex {
 
 WindowLossWatch::WindowLossWatch(QWidget& window) : window_(window) {
-  if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installNativeEventFilter(this);
+  // The same build runs on X and, natively, on Wayland; only X has such events.
+  if (QCoreApplication::instance() != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
 }
 
 WindowLossWatch::~WindowLossWatch() {

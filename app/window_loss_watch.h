@@ -3,7 +3,8 @@
 // `xdotool windowclose` does). The toolkit does not notice its window going
 // that way: the program would run on with nothing on the screen, holding the
 // controller. The window is closed instead, as by its close box, which ends
-// the program the usual way. On other platforms it does nothing.
+// the program the usual way. On other platforms, Wayland among them (where
+// no other client can end the program's window), it does nothing.
 
 #include <QAbstractNativeEventFilter>
 

@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev help2man)
 test_packages=(libx11-dev libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
   clang libclang-rt-14-dev llvm-14 desktop-file-utils appstream dpkg-dev file udev xvfb xauth x11-utils xdotool openbox python3
-  dbus-daemon at-spi2-core python3-pyatspi lintian bash-completion binutils util-linux stress)
+  weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi lintian bash-completion binutils util-linux stress)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then

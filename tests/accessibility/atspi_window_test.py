@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """The real program as assistive software sees it through AT-SPI.
 
-Runs inside a private D-Bus session with the accessibility bus and an X
-display (see CMakeLists.txt). Each test starts the program beside simulated
-controllers (controller_host, under umockdev-wrapper), finds its window on
-the accessibility bus, and reads and drives it only through AT-SPI: roles,
+Runs inside a private D-Bus session with the accessibility bus and a
+display: X (Xvfb) or Wayland (weston), whichever QT_QPA_PLATFORM names (see
+CMakeLists.txt). Each test starts the program beside simulated controllers
+(controller_host, under umockdev-wrapper), finds its window on the
+accessibility bus, and reads and drives it only through AT-SPI: roles,
 names, values and ranges, actions, descriptions and their change events.
 
-Usage: atspi_window_test.py UMOCKDEV_WRAPPER CONTROLLER_HOST PROGRAM [unittest arguments]
+Usage: QT_QPA_PLATFORM=xcb|wayland BRINDEX_ATSPI_SCREEN=WIDTHxHEIGHT atspi_window_test.py UMOCKDEV_WRAPPER CONTROLLER_HOST PROGRAM [unittest arguments]
 With BRINDEX_ATSPI_TREE=FILE the tree of the window at start is written there.
 """
 
@@ -30,6 +31,15 @@ import pyatspi  # noqa: E402
 warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
 
 WRAPPER, HOST, PROGRAM = sys.argv[1:4]
+
+# The windowing system's own platform plugin, which the program must load:
+# on a Wayland desktop, not the X one through XWayland.
+PLATFORM_PLUGINS = {"xcb": "libqxcb.so", "wayland": "libqwayland-generic.so"}
+PLATFORM = os.environ.get("QT_QPA_PLATFORM", "")
+if PLATFORM not in PLATFORM_PLUGINS:
+    sys.exit("QT_QPA_PLATFORM must name one of " + ", ".join(PLATFORM_PLUGINS))
+# The display's screen, WIDTHxHEIGHT.
+SCREEN = tuple(int(n) for n in os.environ["BRINDEX_ATSPI_SCREEN"].split("x"))
 
 # Only a bound on how long a broken test may hang; every wait ends as soon
 # as its state is reached.
@@ -135,10 +145,12 @@ class Host:
 
     def __init__(self):
         self.runtime_dir = tempfile.TemporaryDirectory()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=self.runtime_dir.name)
+        # What the program (and the host) print; the program is to print nothing.
+        self.errors = tempfile.TemporaryFile(mode="w+", encoding="utf-8", errors="replace")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=self.runtime_dir.name)
         self.process = subprocess.Popen([WRAPPER, HOST, PROGRAM], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, env=env, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, stderr=self.errors, env=env, text=True,
+                                        bufsize=1)
         first = self._line()
         if not first.startswith("pid "):
             raise AssertionError("controller host said " + first)
@@ -163,7 +175,12 @@ class Host:
             raise AssertionError("%s: %s" % (command, answer))
         return answer
 
+    def loaded_libraries(self):
+        with open("/proc/%d/maps" % self.pid, encoding="utf-8") as maps:
+            return {line.split()[5].rsplit("/", 1)[-1] for line in maps if len(line.split()) > 5}
+
     def close(self):
+        """Ends the program and the host; gives what they printed."""
         try:
             self.process.stdin.write("quit\n")
             self.process.stdin.close()
@@ -173,6 +190,9 @@ class Host:
             self.process.wait()
         self.process.stdout.close()
         self.runtime_dir.cleanup()
+        with self.errors:
+            self.errors.seek(0)
+            return self.errors.read()
 
 
 class WindowThroughAtspi(unittest.TestCase):
@@ -184,12 +204,17 @@ class WindowThroughAtspi(unittest.TestCase):
         self.listener = self.events.append
         pyatspi.Registry.registerEventListener(self.listener, *self.EVENTS)
         self.host = Host()
-        self.addCleanup(self.host.close)
+        self.addCleanup(self._close_host_quietly)
         self.app = wait_for(self._find_app, "the program on the accessibility bus")
         self.frame = wait_for(lambda: self._frame_with_controls(), "the window with its controls")
 
     def tearDown(self):
         pyatspi.Registry.deregisterEventListener(self.listener, *self.EVENTS)
+
+    def _close_host_quietly(self):
+        # Whatever the test did, the program warned of nothing: on Wayland
+        # too, where the X-only parts of the window have nothing to do.
+        self.assertEqual(self.host.close(), "", "the program printed this")
 
     def _find_app(self):
         for app in pyatspi.Registry.getDesktop(0):
@@ -256,6 +281,20 @@ class WindowThroughAtspi(unittest.TestCase):
             self.control(name, "push button")
         self.assertEqual(self.description_of(LAMP), NOT_CONNECTED)
 
+    def test_the_window_is_on_the_platform_itself(self):
+        libraries = self.host.loaded_libraries()
+        self.assertIn(PLATFORM_PLUGINS[PLATFORM], libraries)
+        for other in set(PLATFORM_PLUGINS.values()) - {PLATFORM_PLUGINS[PLATFORM]}:
+            self.assertNotIn(other, libraries)
+
+    def test_the_window_fits_the_screen_less_tall_than_its_design(self):
+        # Placed by the program on X, by the compositor on Wayland; sized to the screen on both.
+        size = wait_for(lambda: (lambda s: s if s[1] <= SCREEN[1] else None)(
+            fresh(self.frame).queryComponent().getSize()), "the window to fit the screen")
+        self.assertLessEqual(size[0], SCREEN[0])
+        # Still the design's width: only what the screen cannot hold is given up.
+        self.assertGreater(size[0], SCREEN[0] // 3)
+
     def test_spin_field_actions_step_and_set_values_keep_to_the_range(self):
         sensor = self.control(SENSOR)
         do_action(sensor, "Increase")
@@ -278,7 +317,7 @@ class WindowThroughAtspi(unittest.TestCase):
         wait_for(lambda: self.text(SENSOR) == "2.12", "the sensor field at 2.12")
         self.assertAlmostEqual(self.value(SENSOR), 2.12)
 
-    def test_read_button_action_sends_the_read_request_and_the_lamp_follows_the_controller(self):
+    def test_read_shows_the_answer_write_sends_it_back_and_the_lamp_follows_the_controller(self):
         self.host.ask("plug")
         wait_for(lambda: self.description_of(LAMP) == CONNECTED, "the lamp to say connected")
         wait_for(lambda: self.description_event(LAMP, CONNECTED), "the lamp's description-change event")
@@ -293,6 +332,10 @@ class WindowThroughAtspi(unittest.TestCase):
         wait_for(lambda: self.text(LEDS_ALL) == "1201", "the decoded LED count")
         self.assertAlmostEqual(self.value(SENSOR), 2.12)
         self.assertEqual(self.description_of(MAIN_SWATCH), "красный 53, зелёный 154, синий 254, #359AFE")
+
+        # Written back unedited, the settings go out as they came in.
+        do_action(self.control(WRITE), "Press")
+        self.assertEqual(self.host.ask("written 65 10000"), "0077" + report[1:20].hex() + "00" * 44)
 
         self.events.clear()
         self.host.ask("unplug")
