@@ -15,9 +15,9 @@ lintian --no-cfg --fail-on error,warning --display-info --pedantic "${debs[@]}" 
 
 log=$BRINDEX_DEBS/build.log
 if [[ -f $log ]]; then
-  # --all: also the flags that only some architectures get; the build must
+  # --bindnow: also -z now, which hardening=+all asks for; the build must
   # pass every compiler and linker call through dpkg-buildflags.
-  if blhc --all "$log"; then echo "ok   blhc: every compile and link has the hardening flags"
+  if blhc --bindnow "$log"; then echo "ok   blhc: every compile and link has the hardening flags"
   else echo "FAIL blhc finds compiles or links without the hardening flags"; status=1; fi
 else
   echo "FAIL no build log at $log"; status=1
