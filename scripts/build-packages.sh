@@ -24,6 +24,11 @@ git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
   tar --null -T - -cf - | tar -xf - -C "$source_dir"
 
+# All binary packages (-b) unless the options choose (-A, -B, --build=).
+build=(-b)
+for option in "$@"; do
+  case $option in -A|-B|-b|--build=*) build=() ;; esac
+done
 # dpkg-buildpackage writes the packages beside the tree it builds: into OUT_DIR.
-(cd "$source_dir" && dpkg-buildpackage --no-sign -b "$@") 2>&1 | tee "$out/build.log"
+(cd "$source_dir" && dpkg-buildpackage --no-sign "${build[@]}" "$@") 2>&1 | tee "$out/build.log"
 ls "$out"/*.deb
