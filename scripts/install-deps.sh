@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
+# Building needs the source package's Build-Depends (debian/control): with
+# --test all of them, otherwise those left when the tests are not built (the
+# nocheck profile). Testing needs, beyond them, the tools below, which the
+# other stages of scripts/test.sh and the package checks use.
 # Only what is missing is installed; nothing is printed when all is there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev libhidapi-dev libudev-dev libxcb1-dev help2man)
-test_packages=(libx11-dev libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
-  clang libclang-rt-14-dev llvm-14 desktop-file-utils appstream dpkg-dev file udev xvfb xauth x11-utils xdotool openbox python3
-  weston qt6-wayland dbus-daemon at-spi2-core python3-pyatspi lintian bash-completion binutils util-linux stress)
-
-wanted=("${build_packages[@]}")
+# dpkg-dev reads debian/control (dpkg-checkbuilddeps) and builds the packages.
+tool_packages=(dpkg-dev)
+test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress)
+profile=(-Pnocheck)
 if [[ "${1:-}" == "--test" ]]; then
-  wanted+=("${test_packages[@]}")
+  tool_packages+=("${test_packages[@]}")
+  profile=()
 fi
-
-missing=()
-for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=no
+apt_get() {
+  if [[ $updated == no ]]; then "${sudo_cmd[@]}" apt-get update -qq; updated=yes; fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+missing=()
+for package in "${tool_packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  apt_get install "${missing[@]}"
+fi
+
+if ! unmet=$(dpkg-checkbuilddeps "${profile[@]}" 2>&1); then
+  echo "Installing the build dependencies: ${unmet##*: }"
+  apt_get build-dep "${profile[@]}" ./
+fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Brindex and runs every test: once in a normal build (build/),
-# once with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# Builds Brindex and runs every test: once in the Debian package build
+# (build-deb/, whose .deb files are tested too), once with AddressSanitizer
+# and UndefinedBehaviorSanitizer (build-asan/); then fuzzes and builds for
+# Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -10,10 +12,9 @@ jobs=$(nproc)
 
 passed=0
 skipped=0
-run_suite() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+# Runs every test of a built tree and adds its counts.
+run_tests() {
+  local dir=$1
   (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
   # A failing suite has ended the script already (pipefail). ctest counts a
   # skipped test (exit 77, GTEST_SKIP) among the passed ones and lists it
@@ -24,9 +25,24 @@ run_suite() {
   passed=$((passed + ran - not_run))
   skipped=$((skipped + not_run))
 }
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  run_tests "$dir"
+}
 
-echo "== normal build"
-run_suite build
+# The normal build is the Debian package build: dpkg-buildpackage compiles
+# the tree with its tests and Debian's flags (its own test run left to the
+# full one here), and the tests check the .deb files it made.
+echo "== Debian packages (dpkg-buildpackage), with the tests"
+package_start=$(date +%s)
+if ! DEB_BUILD_OPTIONS="nocheck werror parallel=$jobs" scripts/build-packages.sh build-deb >/dev/null; then
+  tail -n 80 build-deb/build.log
+  exit 1
+fi
+echo "== Debian package build took $(( $(date +%s) - package_start )) s"
+BRINDEX_DEBS=$PWD/build-deb run_tests "build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== Fuzzing (clang, libFuzzer), 1,000,000 inputs each"

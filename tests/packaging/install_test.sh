@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # cmake --install with the /usr prefix into a scratch DESTDIR: exactly the
-# expected files appear, and AppStream accepts the installed tree (metainfo,
-# desktop entry and icon found where it looks for them).
+# files the packages hold appear (less the documentation and lintian
+# overrides that debhelper adds, and with the manual pages not yet
+# compressed), and AppStream
+# accepts the installed tree (metainfo, desktop entry and icon found where it
+# looks for them).
+#   install_test.sh BUILD_DIR PACKAGE.files...
 set -euo pipefail
-build_dir=$1 expected=$2
+build_dir=$1; shift
 destdir=$(mktemp -d)
-trap 'rm -rf "$destdir"' EXIT
+
+expected=$destdir.expected
+trap 'rm -rf "$destdir" "$expected"' EXIT
+cat "$@" | grep -Ev '^usr/share/(doc|lintian)/' | sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort > "$expected"
 
 DESTDIR=$destdir cmake --install "$build_dir" --prefix /usr >/dev/null
 if ! diff -u "$expected" <(cd "$destdir" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort); then
-  echo "FAIL the installed files differ from $expected (- expected, + installed)"
+  echo "FAIL the installed files differ from the packages' lists (- expected, + installed)"
   exit 1
 fi
 [[ -x $destdir/usr/bin/brindex ]] || { echo "FAIL usr/bin/brindex is not executable"; exit 1; }
