@@ -53,30 +53,36 @@ constexpr void Set(SettingsValues& values, std::int64_t value) {
 }  // namespace setting_access
 
 namespace settings {
-using setting_access::Get;
-using setting_access::Set;
 using SV = SettingsValues;
 
-inline constexpr Setting kLedCount{"LEDs_all", SettingUnit::kWhole, 1, 10000, 1,
-                                   &Get<&SV::LEDs_all>, &Set<&SV::LEDs_all>, pos::kLedCount, 2};
+// An entry whose value lives in `member` of SettingsValues.
+template <auto member>
+constexpr Setting Entry(std::string_view name, SettingUnit unit, std::int32_t min, std::int32_t max,
+                        std::int32_t step, std::size_t report_position, std::size_t report_width) {
+  return Setting{name, unit, min, max, step, &setting_access::Get<member>, &setting_access::Set<member>,
+                 report_position, report_width};
+}
+
+inline constexpr Setting kLedCount =
+    Entry<&SV::LEDs_all>("LEDs_all", SettingUnit::kWhole, 1, 10000, 1, pos::kLedCount, 2);
 // The report carries the count in 16 bits, so the field holds what fits.
-inline constexpr Setting kIdleLedCount{"Idle_LEDs", SettingUnit::kWhole, 0, 65535, 1,
-                                       &Get<&SV::Idle_LEDs>, &Set<&SV::Idle_LEDs>, pos::kIdleLedCount, 2};
-inline constexpr Setting kOnTime{"ON_time", SettingUnit::kWhole, 1, 300, 1,
-                                 &Get<&SV::ON_time>, &Set<&SV::ON_time>, pos::kOnTime, 2};
-inline constexpr Setting kDelayTime{"Delay_time", SettingUnit::kWhole, 1, 300, 1,
-                                    &Get<&SV::Delay_time>, &Set<&SV::Delay_time>, pos::kDelayTime, 2};
-inline constexpr Setting kSensorTime{"Sensor_time", SettingUnit::kHundredths, 0, 250, 10,
-                                     &Get<&SV::Sensor_time>, &Set<&SV::Sensor_time>, pos::kSensorTime, 1};
-inline constexpr Setting kPhotoTime{"Photo_time", SettingUnit::kWhole, 1, 1800, 1,
-                                    &Get<&SV::Photo_time>, &Set<&SV::Photo_time>, pos::kPhotoTime, 2};
+inline constexpr Setting kIdleLedCount =
+    Entry<&SV::Idle_LEDs>("Idle_LEDs", SettingUnit::kWhole, 0, 65535, 1, pos::kIdleLedCount, 2);
+inline constexpr Setting kOnTime =
+    Entry<&SV::ON_time>("ON_time", SettingUnit::kWhole, 1, 300, 1, pos::kOnTime, 2);
+inline constexpr Setting kDelayTime =
+    Entry<&SV::Delay_time>("Delay_time", SettingUnit::kWhole, 1, 300, 1, pos::kDelayTime, 2);
+inline constexpr Setting kSensorTime =
+    Entry<&SV::Sensor_time>("Sensor_time", SettingUnit::kHundredths, 0, 250, 10, pos::kSensorTime, 1);
+inline constexpr Setting kPhotoTime =
+    Entry<&SV::Photo_time>("Photo_time", SettingUnit::kWhole, 1, 1800, 1, pos::kPhotoTime, 2);
 // The window shows it as a slider.
-inline constexpr Setting kPhotoLevel{"PhotoLevel", SettingUnit::kWhole, 0, 1000, 20,
-                                     &Get<&SV::PhotoLevel>, &Set<&SV::PhotoLevel>, pos::kPhotoLevel, 2};
-inline constexpr Setting kMainColour{"MainColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1,
-                                     &Get<&SV::MainColorValue>, &Set<&SV::MainColorValue>, pos::kMainColor, 3};
-inline constexpr Setting kIdleColour{"IdleColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1,
-                                     &Get<&SV::IdleColorValue>, &Set<&SV::IdleColorValue>, pos::kIdleColor, 3};
+inline constexpr Setting kPhotoLevel =
+    Entry<&SV::PhotoLevel>("PhotoLevel", SettingUnit::kWhole, 0, 1000, 20, pos::kPhotoLevel, 2);
+inline constexpr Setting kMainColour =
+    Entry<&SV::MainColorValue>("MainColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1, pos::kMainColor, 3);
+inline constexpr Setting kIdleColour =
+    Entry<&SV::IdleColorValue>("IdleColorValue", SettingUnit::kColour, 0, 0xFFFFFF, 1, pos::kIdleColor, 3);
 }  // namespace settings
 
 // Every setting, in the order of the window's fields and of the document.

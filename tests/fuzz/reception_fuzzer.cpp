@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "device/hid_backend.h"
 #include "device/hid_device.h"
 #include "device/identification.h"
@@ -32,14 +33,6 @@ namespace brindex {
 namespace {
 
 constexpr std::size_t kLongestRead = 4096;
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 // Lists nothing and opens nothing: the harness makes its device objects itself.
 class NoDevices : public HidBackend {

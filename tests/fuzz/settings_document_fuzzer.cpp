@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "assignments.h"
 #include "exit_codes.h"
 #include "setting_fields.h"
@@ -29,14 +30,6 @@
 
 namespace brindex::ctl {
 namespace {
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 // No control character: a message cannot be split into lines of the
 // input's making, nor send the terminal commands.
