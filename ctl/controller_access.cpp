@@ -23,9 +23,14 @@ constexpr std::size_t kLongestReport = 65536;
 
 }  // namespace
 
-std::vector<ControllerEntry> RecognisedControllers(HidBackend& backend) {
+std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& backend, std::string& failure) {
+  const HidDeviceListing listing = backend.ListDevices();
+  if (listing.Failed()) {
+    failure = listing.failure;
+    return std::nullopt;
+  }
   std::vector<ControllerEntry> controllers;
-  for (const HidDeviceEntry& entry : backend.ListDevices()) {
+  for (const HidDeviceEntry& entry : listing.devices) {
     const std::string eight_bit = ToEightBit(entry.product);
     if (!IsKnownDevice(eight_bit)) continue;
     controllers.push_back({entry.path, QString::fromStdU16String(entry.product).toStdString(),

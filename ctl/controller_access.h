@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ struct ControllerEntry {
   bool photo_sensor = false;
 };
 
-// The recognised controllers among the HID devices, in the system's order.
-std::vector<ControllerEntry> RecognisedControllers(HidBackend& backend);
+// The recognised controllers among the HID devices, in the system's order;
+// nothing, with the system's reason in `failure`, when the devices could not
+// be listed.
+std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& backend, std::string& failure);
 
 // Whether the system's text for a failed open says that access was refused
 // (as opposed to a node that is missing or broken).

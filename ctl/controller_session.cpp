@@ -23,11 +23,19 @@ std::string WireText(const ReportBytes& report, std::size_t position, std::size_
 
 }  // namespace
 
+ExitCode ListingFailed(const std::string& reason, Console& console) {
+  console.err << kProgram << "cannot list the HID devices: " << reason << '\n';
+  return kExitOsError;
+}
+
 ControllerSession::ControllerSession(HidBackend& backend, const DeviceOptions& options, Console& console)
     : backend_(backend), options_(options), console_(console) {}
 
 std::optional<ExitCode> ControllerSession::Open() {
-  const std::vector<ControllerEntry> controllers = RecognisedControllers(backend_);
+  std::string listing_failure;
+  const std::optional<std::vector<ControllerEntry>> listed = RecognisedControllers(backend_, listing_failure);
+  if (!listed) return ListingFailed(listing_failure, console_);
+  const std::vector<ControllerEntry>& controllers = *listed;
   const ControllerEntry* chosen = nullptr;
   for (const ControllerEntry& controller : controllers) {
     if (options_.device.empty() || controller.path == options_.device) {

@@ -17,6 +17,9 @@ namespace brindex::ctl {
 // The message prefix, as on every line brindexctl writes to standard error.
 inline constexpr const char* kProgram = "brindexctl: ";
 
+// Says that the HID devices could not be listed, and gives the exit code.
+ExitCode ListingFailed(const std::string& reason, Console& console);
+
 class ControllerSession {
  public:
   ControllerSession(HidBackend& backend, const DeviceOptions& options, Console& console);

@@ -10,6 +10,7 @@ enum ExitCode : int {
   kExitDataError = 65,    // EX_DATAERR: a bad document or value
   kExitNoInput = 66,      // EX_NOINPUT: the file cannot be read
   kExitUnavailable = 69,  // EX_UNAVAILABLE: no controller
+  kExitOsError = 71,      // EX_OSERR: the system could not list the HID devices
   kExitIoError = 74,      // EX_IOERR: writing to or reading from the controller failed
   kExitTempFail = 75,     // EX_TEMPFAIL: no answer in time
   kExitNoPermission = 77, // EX_NOPERM: the controller may not be opened

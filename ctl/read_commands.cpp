@@ -43,7 +43,10 @@ void PrintSettingsText(const SettingsValues& values, bool photo_sensor, std::ost
 }  // namespace
 
 int ListCommand(HidBackend& backend, bool json, Console& console) {
-  const std::vector<ControllerEntry> controllers = RecognisedControllers(backend);
+  std::string listing_failure;
+  const std::optional<std::vector<ControllerEntry>> listed = RecognisedControllers(backend, listing_failure);
+  if (!listed) return ListingFailed(listing_failure, console);
+  const std::vector<ControllerEntry>& controllers = *listed;
   QJsonArray list;
   for (const ControllerEntry& controller : controllers) {
     const Access access = TryOpen(backend, controller.path);

@@ -31,6 +31,21 @@ struct HidDeviceEntry {
   std::string identity;
 };
 
+// What the system listed. A listing that could not be made (out of file
+// descriptors or memory, say) is no empty listing: `failure` then names the
+// reason, and `devices` says nothing about what is plugged in.
+struct HidDeviceListing {
+  std::vector<HidDeviceEntry> devices;
+  std::string failure;
+  bool Failed() const { return !failure.empty(); }
+};
+
+// Read's results besides a byte count.
+inline constexpr int kReadFailed = -1;
+// The device behind the handle is gone for good (unplugged): no read on
+// this handle will ever succeed again.
+inline constexpr int kReadDeviceGone = -2;
+
 // One open handle on a HID device interface.
 class HidConnection {
  public:
@@ -38,13 +53,19 @@ class HidConnection {
 
   // Waits up to timeout_ms for one input report and copies it to `buffer`:
   // the report ID first when the device numbers its reports, else the
-  // payload alone. Returns the byte count, 0 on time-out, -1 on an error
-  // (then `error` holds the system's error code).
+  // payload alone. Returns the byte count, 0 on time-out, kReadFailed on an
+  // error or kReadDeviceGone once the device is gone (then `error` holds the
+  // system's error code). Reports that arrived before an unplug are still
+  // returned first where the system keeps them.
   virtual int Read(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::uint32_t& error) = 0;
 
   // Writes one output report, byte 0 the report ID. Returns the bytes
   // written or -1.
   virtual int Write(const std::uint8_t* data, std::size_t length) = 0;
+
+  // Which plug the handle is open on, in the listing's terms (see
+  // HidDeviceEntry::identity); empty where the platform gives none.
+  virtual std::string Identity() const { return {}; }
 
   // Whether the report descriptor declares report IDs.
   virtual bool UsesNumberedReports() const = 0;
@@ -58,16 +79,13 @@ class HidBackend {
   virtual ~HidBackend() = default;
 
   // The HID device interfaces present, in the system's order. A device
-  // whose attributes cannot be read is left out.
-  virtual std::vector<HidDeviceEntry> ListDevices() = 0;
+  // whose attributes cannot be read (it went while it was listed) is left
+  // out.
+  virtual HidDeviceListing ListDevices() = 0;
 
   // Opens a device for reading and writing; on failure returns null and
   // puts the system's error text into `error`.
   virtual std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) = 0;
-
-  // The identity (as listed) of the device at `path` now; empty when none
-  // is known.
-  virtual std::string IdentityAt(const std::string& /*path*/) { return {}; }
 
   // Starts delivering device-change notices to `on_change`, on the thread
   // that runs the event loop. Called once, before the first listing.

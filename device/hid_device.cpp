@@ -20,7 +20,8 @@ bool HidDevice::Write(const std::uint8_t* data, std::size_t length, std::size_t&
   const int result = write_handle_->Write(data, length);
   if (result < 0) return false;
   written = static_cast<std::size_t>(result);
-  return true;
+  // A report goes out whole or not at all: any other count is a failure.
+  return written == length;
 }
 
 void HidDevice::MarkRemoved() {

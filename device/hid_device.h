@@ -35,7 +35,8 @@ class HidDevice {
 
   // Writes one output report (byte 0 the report ID) through the handle
   // opened at check-out, and returns when the write has completed. Fails
-  // when the object is not checked out, once the device has been removed, or
+  // when fewer or more bytes than `length` went out (`written` says how
+  // many), when the object is not checked out, once the device has been removed, or
   // once its reading has found it gone. Nothing is opened by path here: the
   // path may already name another device. UI thread only.
   bool Write(const std::uint8_t* data, std::size_t length, std::size_t& written);

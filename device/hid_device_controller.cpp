@@ -94,9 +94,13 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
     return false;
   }
   // Opened after the listing: the handles are on the listed device only if
-  // the path still names the same plug. Otherwise the notice of the change
-  // brings a scan that reports the removal and the arrival.
-  if (!device.identity_.empty() && backend.IdentityAt(device.path_) != device.identity_) return false;
+  // the device behind them is the plug that was listed. Otherwise the path
+  // has been given to another device, and the notice of the change brings a
+  // scan that reports the removal and the arrival.
+  if (!device.identity_.empty() &&
+      (reading->Identity() != device.identity_ || writing->Identity() != device.identity_)) {
+    return false;
+  }
   device.MarkCheckedOut(std::move(writing), std::make_unique<HidReadThread>(std::move(reading), device.sleep_time_ms_,
                                                                             *this, impl_->EventsFor(device)));
   place = &device;
@@ -120,7 +124,14 @@ void HidDeviceController::Scan() {
     ~ScanFlag() { scanning = false; }
   } const flag{impl_->scanning};
 
-  const std::vector<HidDeviceEntry> entries = impl_->backend->ListDevices();
+  const HidDeviceListing listing = impl_->backend->ListDevices();
+  if (listing.Failed()) {
+    // Says nothing about what is plugged in: everything stays as it is, and
+    // the follow-up scan tries again.
+    impl_->follow_up.start();
+    return;
+  }
+  const std::vector<HidDeviceEntry>& entries = listing.devices;
   // Path to identity: a path listed under another identity than its
   // object's names a new plug, and the object's device is gone.
   std::unordered_map<std::string_view, std::string_view> present;

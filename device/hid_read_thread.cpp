@@ -135,7 +135,9 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
         break;
       }
     } else if (count < 0) {
-      ++failures_in_a_row;
+      // A device known to be gone is reported lost at once; other failures
+      // may pass, and are tried again after a pause.
+      failures_in_a_row = count == kReadDeviceGone ? kFailuresUntilLost : failures_in_a_row + 1;
       if (!HandOff([shared = shared_.get(), error] {
             if (shared->events.on_error) shared->events.on_error(error);
           })) {

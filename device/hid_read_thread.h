@@ -30,7 +30,8 @@ struct HidReadEvents {
 
 class HidReadThread {
  public:
-  // A handle that fails this many reads in a row counts as lost.
+  // A handle that fails this many reads in a row counts as lost, as does
+  // one whose device is known to be gone (kReadDeviceGone) at its first.
   static constexpr int kFailuresUntilLost = 2;
   // The name the system shows for a reading thread, where it keeps one.
   static constexpr const char* kThreadName = "brindex-read";

@@ -122,8 +122,9 @@ HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : wat
   hid_init();
 }
 
-std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
-  std::vector<HidDeviceEntry> entries;
+HidDeviceListing HidapiBackend::ListDevices() {
+  HidDeviceListing listing;
+  std::vector<HidDeviceEntry>& entries = listing.devices;
   [[maybe_unused]] const Utf8Conversions utf8;
   hid_device_info* list = hid_enumerate(0, 0);
   std::unordered_set<std::string> seen;
@@ -135,7 +136,7 @@ std::vector<HidDeviceEntry> HidapiBackend::ListDevices() {
     entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
   }
   hid_free_enumeration(list);
-  return entries;
+  return listing;
 }
 
 std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std::string& error) {

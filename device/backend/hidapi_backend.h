@@ -19,7 +19,7 @@ class HidapiBackend : public HidBackend {
  public:
   explicit HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher);
 
-  std::vector<HidDeviceEntry> ListDevices() override;
+  HidDeviceListing ListDevices() override;
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override;
   void WatchChanges(std::function<void()> on_change) override;
 

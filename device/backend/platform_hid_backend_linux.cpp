@@ -7,7 +7,7 @@
 namespace brindex {
 
 std::unique_ptr<HidBackend> MakePlatformHidBackend() {
-  return std::make_unique<HidrawBackend>(std::make_unique<UdevChangeWatcher>());
+  return std::make_unique<HidrawBackend>(std::make_unique<UdevChangeWatcher>(UdevChangeWatcher::SourceForThisSystem()));
 }
 
 }  // namespace brindex

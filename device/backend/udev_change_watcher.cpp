@@ -1,12 +1,28 @@
 #include "device/backend/udev_change_watcher.h"
 
 #include <libudev.h>
+#include <unistd.h>
 
 #include <QSocketNotifier>
 
-namespace brindex {
+#include "device/backend/udev_notice_drain.h"
 
-UdevChangeWatcher::UdevChangeWatcher() = default;
+namespace brindex {
+namespace {
+
+// Room for the notices of a plug storm while the event loop is busy; the
+// kernel caps it at net.core.rmem_max for an unprivileged process, and an
+// overflow beyond that is still noticed (ENOBUFS).
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+UdevChangeWatcher::Source UdevChangeWatcher::SourceForThisSystem() {
+  // udevd makes its control socket at start; libudev looks for it likewise.
+  return access("/run/udev/control", F_OK) == 0 ? Source::kUdevd : Source::kKernel;
+}
+
+UdevChangeWatcher::UdevChangeWatcher(Source source) : source_(source) {}
 
 UdevChangeWatcher::~UdevChangeWatcher() {
   notifier_.reset();
@@ -19,7 +35,7 @@ void UdevChangeWatcher::Start(std::function<void()> on_change) {
   on_change_ = std::move(on_change);
   udev_ = udev_new();
   if (udev_ == nullptr) return;
-  monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+  monitor_ = udev_monitor_new_from_netlink(udev_, source_ == Source::kUdevd ? "udev" : "kernel");
   if (monitor_ == nullptr) return;
   if (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
       udev_monitor_enable_receiving(monitor_) < 0) {
@@ -27,6 +43,8 @@ void UdevChangeWatcher::Start(std::function<void()> on_change) {
     monitor_ = nullptr;
     return;
   }
+  // Best effort: a smaller buffer only means that an overflow comes sooner.
+  udev_monitor_set_receive_buffer_size(monitor_, kReceiveBufferBytes);
   notifier_ = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { DrainAndNotify(); });
 }
@@ -34,11 +52,7 @@ void UdevChangeWatcher::Start(std::function<void()> on_change) {
 void UdevChangeWatcher::DrainAndNotify() {
   // The socket is non-blocking: take every queued event, so that a burst
   // (a device and its parents) costs one scan, not one per event.
-  bool changed = false;
-  while (udev_device* device = udev_monitor_receive_device(monitor_)) {
-    changed = true;
-    udev_device_unref(device);
-  }
+  const bool changed = DrainNotices([this] { return udev_monitor_receive_device(monitor_); }, udev_device_unref);
   if (changed && on_change_) on_change_();
 }
 

@@ -15,19 +15,29 @@ namespace brindex {
 
 class UdevChangeWatcher : public DeviceChangeWatcher {
  public:
-  UdevChangeWatcher();
+  // Whose notices to hear: udevd's, sent once its rules have run (the node
+  // has its name and access rights then), or the kernel's own, which are all
+  // there is on a system without udevd (a container, a minimal system).
+  enum class Source { kUdevd, kKernel };
+
+  // udevd's notices where udevd runs, the kernel's otherwise.
+  static Source SourceForThisSystem();
+
+  explicit UdevChangeWatcher(Source source = Source::kUdevd);
   ~UdevChangeWatcher() override;
   UdevChangeWatcher(const UdevChangeWatcher&) = delete;
   UdevChangeWatcher& operator=(const UdevChangeWatcher&) = delete;
 
   // Opens the monitor; from then on every burst of hidraw events that the
-  // event loop sees gives one call of `on_change`. Without udev (no netlink
-  // socket) no notices come.
+  // event loop sees gives one call of `on_change`, and so do notices lost
+  // because the socket's queue overflowed. Without a netlink socket no
+  // notices come.
   void Start(std::function<void()> on_change) override;
 
  private:
   void DrainAndNotify();
 
+  Source source_;
   udev* udev_ = nullptr;
   udev_monitor* monitor_ = nullptr;
   std::unique_ptr<QSocketNotifier> notifier_;

@@ -1,55 +1,66 @@
 #include "device/backend/utf16_text.h"
 
-#include <optional>
 #include <vector>
 
 namespace brindex {
 namespace {
 
-// The code points of `text`, or nothing when one sequence is malformed.
-std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
+// The code points of `text`, read leniently: each maximal part of a
+// malformed sequence becomes one U+FFFD (as the Unicode standard recommends),
+// and a sequence that the end of the text cuts short is dropped, since the
+// kernel cuts a HID device's name at a fixed byte count, also within a
+// character.
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+  constexpr char32_t kReplacement = 0xFFFD;
   std::vector<char32_t> code_points;
   code_points.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t i = 0;
+  while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;  // below it the form is overlong
     if (lead < 0x80) {
-      length = 1;
-      value = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
+      code_points.push_back(lead);
+      ++i;
+      continue;
+    }
+    std::size_t continuations = 0;
+    char32_t value = 0;
+    // The range of the first continuation byte, which rules out overlong
+    // forms, surrogates and values beyond U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuations = 1;
       value = lead & 0x1Fu;
-      smallest = 0x80;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
+      continuations = 2;
       value = lead & 0x0Fu;
-      smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF7) {
-      length = 4;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuations = 3;
       value = lead & 0x07u;
-      smallest = 0x10000;
-    } else if (lead >= 0xF8 && lead <= 0xFB) {
-      length = 5;
-      value = lead & 0x03u;
-      smallest = 0x200000;
-    } else if (lead >= 0xFC && lead <= 0xFD) {
-      length = 6;
-      value = lead & 0x01u;
-      smallest = 0x4000000;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
     } else {
-      return std::nullopt;  // a continuation byte, C0, C1, FE or FF
+      code_points.push_back(kReplacement);  // a continuation byte, C0, C1 or F5 to FF
+      ++i;
+      continue;
     }
-    if (text.size() - i < length) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return std::nullopt;
-      value = (value << 6) | (next & 0x3Fu);
+    std::size_t next = i + 1;
+    bool malformed = false;
+    for (std::size_t k = 0; k < continuations; ++k, ++next) {
+      if (next == text.size()) return code_points;  // cut short by the end
+      const auto byte = static_cast<unsigned char>(text[next]);
+      if (byte < low || byte > high) {
+        malformed = true;
+        break;
+      }
+      value = (value << 6) | (byte & 0x3Fu);
+      low = 0x80;
+      high = 0xBF;
     }
-    if (value < smallest || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    code_points.push_back(value);
-    i += length;
+    code_points.push_back(malformed ? kReplacement : value);
+    i = next;  // a byte that broke the sequence starts the next one
   }
   return code_points;
 }
@@ -72,9 +83,7 @@ void AppendUtf16(std::u16string& out, char32_t code_point, std::size_t max_units
 
 std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units) {
   std::u16string out;
-  const std::optional<std::vector<char32_t>> code_points = DecodeUtf8(text);
-  if (!code_points) return out;
-  for (char32_t code_point : *code_points) {
+  for (char32_t code_point : DecodeUtf8(text)) {
     const std::size_t before = out.size();
     AppendUtf16(out, code_point, max_units);
     if (out.size() == before) break;  // the limit is reached

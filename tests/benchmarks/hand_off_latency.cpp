@@ -61,7 +61,7 @@ class StampingConnection : public brindex::HidConnection {
 class StampingBackend : public brindex::HidBackend {
  public:
   explicit StampingBackend(std::shared_ptr<Stamped> stamped) : stamped_(std::move(stamped)) {}
-  std::vector<brindex::HidDeviceEntry> ListDevices() override { return {{"/dev/hidraw0", u"Tamvero 3.1", {}}}; }
+  brindex::HidDeviceListing ListDevices() override { return {{{"/dev/hidraw0", u"Tamvero 3.1", {}}}, {}}; }
   std::unique_ptr<brindex::HidConnection> Open(const std::string&, std::string&) override {
     return std::make_unique<StampingConnection>(stamped_);
   }

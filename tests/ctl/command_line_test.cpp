@@ -210,6 +210,21 @@ TEST_F(CommandLineTest, NoControllerEndsWith69) {
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
 }
 
+// Out of file descriptors, say, the system cannot tell what is plugged in:
+// that is not "no controller", and nothing is sent anywhere.
+TEST_F(CommandLineTest, AListingTheSystemCannotMakeEndsWith71) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  bus->FailListings("Too many open files");
+  const std::string document = WriteFile(kExampleDocument);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"list"}, {"read"}, {"write", document}, {"set", "led_count=5"}}) {
+    EXPECT_EQ(Run(arguments), 71) << arguments.front();
+    EXPECT_EQ(err, "brindexctl: cannot list the HID devices: Too many open files\n") << arguments.front();
+    EXPECT_EQ(out, "") << arguments.front();
+  }
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
 TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
   bus->SetOpenError("/dev/hidraw0", "Permission denied");
@@ -232,6 +247,16 @@ TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {
   EXPECT_EQ(stairs->settings, kExampleSettings);
   EXPECT_EQ(out, "");
   EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw0 and read back unchanged\n");
+}
+
+// A report that goes out only in part is a failed write, not a written one.
+TEST_F(CommandLineTest, AShortWriteEndsWith74) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  bus->SetWriteCount("/dev/hidraw0", 64);
+  EXPECT_EQ(Run({"write", "--no-verify", WriteFile(kExampleDocument)}), 74);
+  EXPECT_EQ(err, "brindexctl: writing the settings to /dev/hidraw0 failed\n");
+  EXPECT_EQ(Run({"read"}), 74);
+  EXPECT_EQ(err, "brindexctl: sending the read request to /dev/hidraw0 failed\n");
 }
 
 TEST_F(CommandLineTest, WriteTakesStandardInputAndCanSkipTheReadBack) {

@@ -247,5 +247,32 @@ TEST_F(ControllerTest, ScanMatchesByPathWithoutReopeningAnything) {
   EXPECT_TRUE(log.empty());
 }
 
+// A listing that fails (out of file descriptors, say) tells nothing about
+// what is plugged in: it removes nothing, and is tried again without a
+// further notice.
+TEST_F(ControllerTest, AFailedListingChangesNothingAndIsTriedAgain) {
+  bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
+  bus->Plug("/dev/hidraw1", u"Keyboard");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HidDevice* lent = CheckOut(0);
+  ASSERT_NE(lent, nullptr);
+  log.clear();
+
+  bus->FailListings("Too many open files");
+  const int listed = bus->ListCount();
+  bus->NotifyChange();
+  ASSERT_TRUE(RunEventsUntil([&] { return bus->ListCount() >= listed + 3; }));
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(lent->IsPluggedIn());
+  EXPECT_THAT(ListedPaths(), ElementsAre("/dev/hidraw0", "/dev/hidraw1"));
+
+  // Once listings work again, the retry brings the list up to date.
+  bus->Unplug("/dev/hidraw1");
+  bus->FailListings("");
+  ASSERT_TRUE(RunEventsUntil([&] { return log.size() == 1; }));
+  EXPECT_THAT(log, ElementsAre("-/dev/hidraw1"));
+  EXPECT_TRUE(lent->IsPluggedIn());
+}
+
 }  // namespace
 }  // namespace brindex::testing

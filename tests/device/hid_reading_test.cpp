@@ -157,7 +157,24 @@ TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) 
   EXPECT_FALSE(lent->IsPluggedIn());
   ASSERT_EQ(controller->DeviceCount(), 2);
   EXPECT_NE(&controller->DeviceAt(1), lent);
-  EXPECT_EQ(errors, std::vector<std::uint32_t>(HidReadThread::kFailuresUntilLost, FakeHidBus::kGoneError));
+  // A read that finds the device gone ends the reading at once.
+  EXPECT_THAT(errors, ElementsAre(FakeHidBus::kGoneError));
+}
+
+// What the device sent before it was unplugged still reaches the window,
+// in order; then the loss is reported at once, without a notice.
+TEST_F(ReadingTest, ReportsQueuedBeforeAnUnplugArriveThenTheLossAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
+  bus->QueueInput("/dev/hidraw0", {1});
+  bus->QueueInput("/dev/hidraw0", {2});
+  // The first is read and waits for the UI thread; the second is queued.
+  ASSERT_TRUE(bus->WaitForTakenInputs("/dev/hidraw0", 1, 5000));
+  bus->Unplug("/dev/hidraw0");
+  ASSERT_TRUE(RunEventsUntil([&] { return !log.empty(); }));
+  EXPECT_THAT(received, ElementsAre(Received{0, {1}}, Received{0, {2}}));
+  EXPECT_THAT(errors, ElementsAre(FakeHidBus::kGoneError));
+  EXPECT_THAT(log, ElementsAre("-/dev/hidraw0"));
+  EXPECT_FALSE(lent->IsPluggedIn());
 }
 
 TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
@@ -174,6 +191,21 @@ TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(bus->ReadCount("/dev/hidraw0"), reads);
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
+TEST_F(ReadingTest, AReportThatGoesOutOnlyInPartIsAFailedWrite) {
+  ASSERT_NO_FATAL_FAILURE(StartWithController());
+  const std::vector<std::uint8_t> report(65, 0x72);
+  std::size_t written = 0;
+  for (const int count : {64, 66, 0}) {
+    SCOPED_TRACE(count);
+    bus->SetWriteCount("/dev/hidraw0", count);
+    EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
+    EXPECT_EQ(written, static_cast<std::size_t>(count));
+  }
+  bus->SetWriteCount("/dev/hidraw0", std::nullopt);
+  EXPECT_TRUE(lent->Write(report.data(), report.size(), written));
+  EXPECT_EQ(written, 65u);
 }
 
 TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {

@@ -52,11 +52,13 @@ class HidrawBackendTest : public ::testing::Test {
 };
 
 TEST_F(HidrawBackendTest, ListsEveryHidDeviceWithItsProductString) {
-  EXPECT_TRUE(backend->ListDevices().empty());
+  EXPECT_TRUE(backend->ListDevices().devices.empty());
   bus.PlugOtherDevice();
   bus.PlugController("Tamvero 3.1");
 
-  const std::vector<HidDeviceEntry> devices = backend->ListDevices();
+  const HidDeviceListing listing = backend->ListDevices();
+  EXPECT_FALSE(listing.Failed()) << listing.failure;
+  const std::vector<HidDeviceEntry>& devices = listing.devices;
   ASSERT_EQ(devices.size(), 2u);
   std::vector<std::pair<std::string, std::u16string>> seen;
   for (const HidDeviceEntry& entry : devices) seen.emplace_back(entry.path, entry.product);
@@ -66,25 +68,32 @@ TEST_F(HidrawBackendTest, ListsEveryHidDeviceWithItsProductString) {
             seen.end());
 }
 
-// The kernel's name of the HID device tells two plugs on one node apart.
+// The kernel's name of the HID device tells two plugs on one node apart,
+// both in the listing and on a handle, which names the device it is open on
+// whatever the node names by now.
 TEST_F(HidrawBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
   testing::SimulatedHidDevice& controller = bus.PlugController("Tamvero 3.1");
   const std::string node = controller.devnode();
   const std::string first = controller.hid_sysname();
-  std::vector<HidDeviceEntry> devices = backend->ListDevices();
+  std::vector<HidDeviceEntry> devices = backend->ListDevices().devices;
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].identity, first);
-  EXPECT_EQ(backend->IdentityAt(node), first);
+  std::string error;
+  std::unique_ptr<HidConnection> on_controller = backend->Open(node, error);
+  ASSERT_NE(on_controller, nullptr) << error;
+  EXPECT_EQ(on_controller->Identity(), first);
+  on_controller.reset();
 
   bus.Unplug(controller);
-  EXPECT_EQ(backend->IdentityAt(node), "");
   testing::SimulatedHidDevice& mouse = bus.PlugOtherDevice();
   ASSERT_EQ(mouse.devnode(), node);
-  devices = backend->ListDevices();
+  devices = backend->ListDevices().devices;
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].identity, mouse.hid_sysname());
   EXPECT_NE(devices[0].identity, first);
-  EXPECT_EQ(backend->IdentityAt(node), mouse.hid_sysname());
+  std::unique_ptr<HidConnection> on_mouse = backend->Open(node, error);
+  ASSERT_NE(on_mouse, nullptr) << error;
+  EXPECT_EQ(on_mouse->Identity(), mouse.hid_sysname());
 }
 
 TEST_F(HidrawBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) {
@@ -158,7 +167,7 @@ TEST_F(HidrawBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
   });
   bus.Unplug(controller);
   reader.join();
-  EXPECT_EQ(result, -1);
+  EXPECT_EQ(result, kReadDeviceGone);
   EXPECT_NE(read_error, 0u);
 
   const std::vector<std::uint8_t> request(65, 0);
@@ -167,7 +176,7 @@ TEST_F(HidrawBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
 
 TEST_F(HidrawBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSystemsReason) {
   testing::SimulatedHidDevice& controller = bus.PlugUnopenableController();
-  const std::vector<HidDeviceEntry> devices = backend->ListDevices();
+  const std::vector<HidDeviceEntry> devices = backend->ListDevices().devices;
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].product, u"Tamvero 3.1");
 
@@ -255,7 +264,7 @@ TEST_F(HidrawBackendTest, ARePluggedNodeWorksAndTellsThePlugsApart) {
   testing::SimulatedHidDevice& first = bus.PlugController();
   const std::string first_plug = first.hid_sysname();
   bus.Unplug(first);
-  EXPECT_TRUE(backend->ListDevices().empty());
+  EXPECT_TRUE(backend->ListDevices().devices.empty());
 
   testing::SimulatedHidDevice& again = bus.PlugController();
   EXPECT_EQ(again.devnode(), "/dev/hidraw0");

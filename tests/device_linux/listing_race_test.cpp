@@ -26,7 +26,7 @@ TEST(ListingRaceTest, NeighboursVanishingWhileTheyAreListedNeverBreakAListing) {
   testing::VanishingSysfs vanishing(bus, neighbours);
   constexpr int kListings = 2000;
   for (int listing = 0; listing < kListings; ++listing) {
-    const std::vector<HidDeviceEntry> entries = backend->ListDevices();
+    const std::vector<HidDeviceEntry> entries = backend->ListDevices().devices;
     ASSERT_LE(entries.size(), 4u);
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&](const HidDeviceEntry& entry) { return entry.path == controller.devnode(); });

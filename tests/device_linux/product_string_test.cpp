@@ -1,7 +1,6 @@
 // Product strings as the real backend reads them: the USB product attribute
 // (UTF-8 in sysfs), then our UTF-16 of at most 254 units. Non-ASCII text,
-// characters beyond U+FFFF, look-alikes of the name and text that no valid
-// UTF-8 carries.
+// characters beyond U+FFFF, look-alikes of the name and malformed UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +38,11 @@ std::vector<Case> Cases() {
        std::u16string(246, u'x') + u"Tamvero ", false, false},
       {"a pair that does not fit is left out whole", std::string(253, 'a') + "\U0001F4A1",
        std::u16string(253, u'a'), false, false},
-      // sysfs never holds these (the kernel writes valid UTF-8); as with
-      // hidapi, such text is unreadable as a whole and names nothing.
-      {"an encoded surrogate", "\xED\xA0\x80Tamvero 3", u"", false, false},
-      {"a byte that starts no character", "\xFFTamvero 3", u"", false, false},
+      // A device may send any bytes as its product string: each malformed
+      // piece stands as U+FFFD, and the rest still reads, and recognises.
+      {"an encoded surrogate", "\xED\xA0\x80Tamvero 3", u"\uFFFD\uFFFD\uFFFDTamvero 3", true, false},
+      {"a byte that starts no character", "\xFFTamvero 3.1", u"\uFFFDTamvero 3.1", true, true},
+      {"a character cut short by the end", "Tamvero 3 \xD0", u"Tamvero 3 ", true, false},
   };
 }
 
@@ -70,7 +70,7 @@ TEST_P(ProductStringTest, TheRealBackendConvertsAndCutsAndOnlyTheRulesRecognise)
     by_path[device.devnode()] = &c;
   }
 
-  const std::vector<HidDeviceEntry> listed = MakePlatformHidBackend()->ListDevices();
+  const std::vector<HidDeviceEntry> listed = MakePlatformHidBackend()->ListDevices().devices;
   ASSERT_EQ(listed.size(), cases.size());
   for (const HidDeviceEntry& entry : listed) {
     const Case& c = *by_path.at(entry.path);

@@ -6,7 +6,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cerrno>
+#include <vector>
+
 #include "device/backend/udev_change_watcher.h"
+#include "device/backend/udev_notice_drain.h"
 #include "simulated_controller.h"
 
 namespace brindex {
@@ -70,6 +74,40 @@ TEST_F(UdevChangeWatcherTest, EventsOfOtherSubsystemsGiveNoNotice) {
   QTimer::singleShot(200, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(notices_, 0);
+}
+
+// What the monitor's socket gives on each receive: a device, nothing
+// (empty), or notices lost to a full queue. Lost notices still say that
+// devices changed; the socket is read on after them.
+TEST(DrainNoticesTest, LostNoticesCountAsAChangeAndTheRestIsStillTaken) {
+  struct Case {
+    const char* what;
+    std::vector<int> receives;  // 1 a device, 0 empty, -1 ENOBUFS
+    bool changed;
+    int released;
+  };
+  const std::vector<Case> cases{
+      {"nothing queued", {0}, false, 0},
+      {"a burst", {1, 1, 1, 0}, true, 3},
+      {"only lost notices", {-1, 0}, true, 0},
+      {"devices after lost notices", {-1, 1, -1, 1, 0}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int device = 0;
+    std::size_t next = 0;
+    int released = 0;
+    const bool changed = DrainNotices(
+        [&]() -> int* {
+          const int receive = next < c.receives.size() ? c.receives[next++] : 0;
+          if (receive == -1) errno = ENOBUFS;
+          return receive == 1 ? &device : nullptr;
+        },
+        [&](int*) { ++released; });
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(released, c.released);
+    EXPECT_EQ(next, c.receives.size()) << "stopped before the socket was empty";
+  }
 }
 
 }  // namespace

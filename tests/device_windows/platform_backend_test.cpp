@@ -29,7 +29,7 @@ TEST(HidapiWindows, StartsAndEnumerates) {
 
 TEST(PlatformHidBackend, ListsDevicesWithPaths) {
   const std::unique_ptr<HidBackend> backend = MakePlatformHidBackend();
-  for (const HidDeviceEntry& entry : backend->ListDevices()) EXPECT_FALSE(entry.path.empty());
+  for (const HidDeviceEntry& entry : backend->ListDevices().devices) EXPECT_FALSE(entry.path.empty());
 }
 
 TEST(PlatformHidBackend, OpeningAPathThatIsNoDeviceGivesTheReason) {

@@ -37,7 +37,7 @@ constexpr std::size_t kLongestRead = 4096;
 // Lists nothing and opens nothing: the harness makes its device objects itself.
 class NoDevices : public HidBackend {
  public:
-  std::vector<HidDeviceEntry> ListDevices() override { return {}; }
+  HidDeviceListing ListDevices() override { return {}; }
   std::unique_ptr<HidConnection> Open(const std::string& /*path*/, std::string& error) override {
     error = "No such device";
     return nullptr;

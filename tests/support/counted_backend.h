@@ -18,15 +18,14 @@ class CountedBackend : public HidBackend {
   CountedBackend(std::unique_ptr<HidBackend> inner, std::shared_ptr<std::atomic<int>> listings)
       : inner_(std::move(inner)), listings_(std::move(listings)) {}
 
-  std::vector<HidDeviceEntry> ListDevices() override {
-    auto entries = inner_->ListDevices();
+  HidDeviceListing ListDevices() override {
+    auto listing = inner_->ListDevices();
     ++*listings_;
-    return entries;
+    return listing;
   }
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
     return inner_->Open(path, error);
   }
-  std::string IdentityAt(const std::string& path) override { return inner_->IdentityAt(path); }
   void WatchChanges(std::function<void()> on_change) override { inner_->WatchChanges(std::move(on_change)); }
 
  private:

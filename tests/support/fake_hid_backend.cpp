@@ -27,9 +27,10 @@ class FakeHidConnection : public HidConnection {
       return plugged_->gone || !plugged_->inputs.empty() || plugged_->stream;
     });
     if (!ready) return 0;
-    if (plugged_->gone) {
+    // As hidraw does, reports that came before the unplug are still read.
+    if (plugged_->gone && plugged_->inputs.empty()) {
       error = FakeHidBus::kGoneError;
-      return -1;
+      return kReadDeviceGone;
     }
     FakeHidBus::Input input;
     if (plugged_->inputs.empty()) {
@@ -58,14 +59,17 @@ class FakeHidConnection : public HidConnection {
     plugged_->write_waiting = false;
     if (plugged_->gone) return -1;
     plugged_->writes.emplace_back(data, data + length);
+    const int count = plugged_->write_count ? *plugged_->write_count : static_cast<int>(length);
     if (plugged_->answerer) {
       for (auto& report : plugged_->answerer(plugged_->writes.back())) {
         plugged_->inputs.push_back({std::move(report), false, 0});
       }
       bus_->changed_.notify_all();
     }
-    return static_cast<int>(length);
+    return count;
   }
+
+  std::string Identity() const override { return plugged_->identity; }
 
   bool UsesNumberedReports() const override { return plugged_->profile.numbered_reports; }
   std::size_t InputReportLength() const override { return plugged_->profile.input_report_length; }
@@ -84,21 +88,17 @@ class FakeHidBackend : public HidBackend {
     bus_->on_change_ = nullptr;
   }
 
-  std::vector<HidDeviceEntry> ListDevices() override {
+  HidDeviceListing ListDevices() override {
     const std::lock_guard lock(bus_->mutex_);
     ++bus_->list_count_;
-    std::vector<HidDeviceEntry> entries;
+    if (!bus_->listing_failure_.empty()) return {{}, bus_->listing_failure_};
+    HidDeviceListing listing;
+    std::vector<HidDeviceEntry>& entries = listing.devices;
     entries.reserve(bus_->listed_.size());
     for (const auto& plugged : bus_->listed_) {
       entries.push_back({plugged->path, plugged->profile.product, plugged->identity});
     }
-    return entries;
-  }
-
-  std::string IdentityAt(const std::string& path) override {
-    const std::lock_guard lock(bus_->mutex_);
-    const auto plugged = bus_->Find(path);
-    return plugged ? plugged->identity : std::string();
+    return listing;
   }
 
   std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
@@ -198,6 +198,16 @@ void FakeHidBus::StreamInput(const std::string& path, std::vector<std::uint8_t> 
     if (auto plugged = Find(path)) plugged->stream = std::move(report);
   }
   changed_.notify_all();
+}
+
+void FakeHidBus::FailListings(const std::string& reason) {
+  const std::lock_guard lock(mutex_);
+  listing_failure_ = reason;
+}
+
+void FakeHidBus::SetWriteCount(const std::string& path, std::optional<int> count) {
+  const std::lock_guard lock(mutex_);
+  if (auto plugged = Find(path)) plugged->write_count = count;
 }
 
 void FakeHidBus::HoldWrites(const std::string& path) {

@@ -41,7 +41,9 @@ struct FakeHidDeviceProfile {
 
 class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
  public:
-  // Error code that reads and writes on an unplugged device give (ENODEV).
+  // Error code that reads and writes on an unplugged device give (ENODEV);
+  // such a read returns kReadDeviceGone once the reports queued before the
+  // unplug have been read.
   static constexpr std::uint32_t kGoneError = 19;
 
   // A backend on this bus, to hand to the layer; the bus outlives it.
@@ -73,6 +75,13 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // written and answers read requests; the test may look at it between
   // writes.
   void AnswerLikeController(const std::string& path, std::shared_ptr<StoringController> controller);
+
+  // Every listing from now on fails with the system's `reason` (out of file
+  // descriptors, say); empty lists again.
+  void FailListings(const std::string& reason);
+  // Writes to the device report `count` bytes written instead of all of
+  // them (a short write); nothing reports all again.
+  void SetWriteCount(const std::string& path, std::optional<int> count);
 
   // Writes to the device wait until ReleaseWrites or Unplug.
   void HoldWrites(const std::string& path);
@@ -124,6 +133,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
     std::vector<std::vector<std::uint8_t>> writes;
     Answerer answerer;
     bool hold_writes = false;
+    std::optional<int> write_count;
     bool write_waiting = false;
     int reads = 0;
     int taken = 0;
@@ -138,6 +148,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   std::condition_variable changed_;
   std::vector<std::shared_ptr<Plugged>> listed_;
   std::map<std::string, std::string> open_errors_;
+  std::string listing_failure_;
   // The latest plug at each path, unplugged or not: what the queries report.
   std::map<std::string, std::shared_ptr<Plugged>> last_plug_;
   std::function<void()> on_change_;

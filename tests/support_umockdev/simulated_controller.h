@@ -1,8 +1,7 @@
 #pragma once
 // Simulated HID devices for tests of the real Linux I/O path: a umockdev
-// testbed in which the program's hidraw backend, the unmodified hidapi
-// hidraw backend (which tests compare with) and a libudev monitor see USB
-// HID devices come and go.
+// testbed in which the program's hidraw backend, wine's device host and a
+// libudev monitor see USB HID devices come and go.
 //
 // Run the test program under `umockdev-wrapper` (it preloads
 // libumockdev-preload). Gotchas this harness takes care of, and the ones it
