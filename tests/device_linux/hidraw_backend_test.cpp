@@ -195,8 +195,7 @@ TEST_F(HidrawBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSys
 
 // A node that does not answer the hidraw descriptor-size request is no
 // usable device: a device unplugged between open() and that request (the
-// kernel says ENODEV), or a path that names no hidraw node at all. hidapi
-// 0.13.1 wrote into freed memory here.
+// kernel says ENODEV), or a path that names no hidraw node at all.
 TEST_F(HidrawBackendTest, ANodeThatAnswersNoHidrawRequestFailsToOpenWithTheSystemsReason) {
   testing::SimulatedDeviceTraits gone;
   gone.descriptor_size_error = ENODEV;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "device/backend/hidraw_device_lister.h"
+#include "device/backend/linux/hidraw_device_lister.h"
 
 namespace brindex {
 namespace {

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "device/backend/udev_change_watcher.h"
-#include "device/backend/udev_notice_drain.h"
+#include "device/backend/linux/udev_change_watcher.h"
+#include "device/backend/linux/udev_notice_drain.h"
 #include "simulated_controller.h"
 
 namespace brindex {

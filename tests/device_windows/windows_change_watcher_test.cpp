@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "device/backend/windows_change_watcher.h"
+#include "device/backend/windows/windows_change_watcher.h"
 #include "support/event_loop.h"
 
 namespace brindex {

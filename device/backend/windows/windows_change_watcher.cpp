@@ -1,4 +1,4 @@
-#include "device/backend/windows_change_watcher.h"
+#include "device/backend/windows/windows_change_watcher.h"
 
 #include <windows.h>
 #include <dbt.h>

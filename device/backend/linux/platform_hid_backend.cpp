@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "device/hid_backend.h"
-#include "device/backend/hidraw_backend.h"
-#include "device/backend/udev_change_watcher.h"
+#include "device/backend/linux/hidraw_backend.h"
+#include "device/backend/linux/udev_change_watcher.h"
 
 namespace brindex {
 

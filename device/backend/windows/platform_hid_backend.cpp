@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "device/hid_backend.h"
-#include "device/backend/hidapi_backend.h"
-#include "device/backend/windows_change_watcher.h"
+#include "device/backend/windows/hidapi_backend.h"
+#include "device/backend/windows/windows_change_watcher.h"
 
 namespace brindex {
 

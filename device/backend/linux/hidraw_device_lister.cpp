@@ -1,4 +1,4 @@
-#include "device/backend/hidraw_device_lister.h"
+#include "device/backend/linux/hidraw_device_lister.h"
 
 #include <libudev.h>
 #include <linux/input.h>

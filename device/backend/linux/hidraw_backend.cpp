@@ -1,9 +1,9 @@
-#include "device/backend/hidraw_backend.h"
+#include "device/backend/linux/hidraw_backend.h"
 
 #include <utility>
 
-#include "device/backend/hidraw_connection.h"
-#include "device/backend/hidraw_device_lister.h"
+#include "device/backend/linux/hidraw_connection.h"
+#include "device/backend/linux/hidraw_device_lister.h"
 
 namespace brindex {
 

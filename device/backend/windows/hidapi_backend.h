@@ -1,7 +1,7 @@
 #pragma once
-// The HID backend over hidapi, on Windows and other systems without one of
-// their own. Device-change notices come from the platform, which hidapi 0.13
-// does not cover. hidapi 0.13 gives no report descriptor there: every device
+// The HID backend on Windows, over hidapi. Device-change notices come from
+// the window system, which hidapi does not cover. hidapi 0.13 gives no
+// report descriptor there: every device
 // is taken as unnumbered with 64-byte input reports, which is the
 // controller's layout.
 

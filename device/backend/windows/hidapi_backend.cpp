@@ -1,9 +1,6 @@
-#include "device/backend/hidapi_backend.h"
+#include "device/backend/windows/hidapi_backend.h"
 
 #include <hidapi.h>
-#if defined(__unix__)
-#include <locale.h>
-#endif
 
 #include <cerrno>
 #include <cstring>
@@ -26,7 +23,7 @@ class HidapiConnection : public HidConnection {
     errno = 0;
     const int count = hid_read_timeout(device_, buffer, length, timeout_ms);
     if (count < 0) {
-      // A hang-up is seen through poll() and leaves errno untouched.
+      // hidapi sets no errno for every failure it reports.
       error = errno != 0 ? static_cast<std::uint32_t>(errno) : EIO;
       return -1;
     }
@@ -41,35 +38,6 @@ class HidapiConnection : public HidConnection {
  private:
   hid_device* device_;
 };
-
-// hidapi's Unix backends turn the UTF-8 of the system into wide text with
-// mbstowcs, which follows LC_CTYPE: under a locale that is not UTF-8 ("C",
-// "POSIX", Latin-1) every product string with a character beyond ASCII would
-// come back empty, and a controller named so would not be recognised. Their
-// listing runs under C.UTF-8 on this thread alone; the process's locale
-// stays as it is.
-#if defined(__unix__)
-class Utf8Conversions {
- public:
-  Utf8Conversions() : utf8_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
-    if (utf8_ != static_cast<locale_t>(0)) previous_ = uselocale(utf8_);
-  }
-  ~Utf8Conversions() {
-    if (utf8_ == static_cast<locale_t>(0)) return;
-    uselocale(previous_);
-    freelocale(utf8_);
-  }
-  Utf8Conversions(const Utf8Conversions&) = delete;
-  Utf8Conversions& operator=(const Utf8Conversions&) = delete;
-
- private:
-  locale_t utf8_;
-  locale_t previous_ = static_cast<locale_t>(0);
-};
-#else
-// Elsewhere hidapi has the system's wide text and converts nothing.
-class Utf8Conversions {};
-#endif
 
 std::string Utf8Text(const wchar_t* text) {
   std::string out;
@@ -125,7 +93,6 @@ HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : wat
 HidDeviceListing HidapiBackend::ListDevices() {
   HidDeviceListing listing;
   std::vector<HidDeviceEntry>& entries = listing.devices;
-  [[maybe_unused]] const Utf8Conversions utf8;
   hid_device_info* list = hid_enumerate(0, 0);
   std::unordered_set<std::string> seen;
   for (const hid_device_info* info = list; info != nullptr; info = info->next) {
@@ -143,15 +110,8 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std:
   errno = 0;
   hid_device* device = hid_open_path(path.c_str());
   if (device == nullptr) {
-    // hidapi 0.13.1 words it as "Failed to open a device with path '...':
-    // <reason>"; the window shows the reason alone, which errno still holds.
-#if defined(_WIN32)
-    // There errno is not the system's error; hidapi's text holds it.
+    // errno is not the system's error here; hidapi's text holds it.
     error = SystemReason(hid_error(nullptr));
-#else
-    const int reason = errno;
-    error = reason != 0 ? std::string(std::strerror(reason)) : SystemReason(hid_error(nullptr));
-#endif
     if (error.empty()) error = kUnknownOpenError;
     return nullptr;
   }

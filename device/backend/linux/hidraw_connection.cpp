@@ -1,4 +1,4 @@
-#include "device/backend/hidraw_connection.h"
+#include "device/backend/linux/hidraw_connection.h"
 
 #include <fcntl.h>
 #include <linux/hidraw.h>

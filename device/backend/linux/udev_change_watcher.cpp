@@ -1,11 +1,11 @@
-#include "device/backend/udev_change_watcher.h"
+#include "device/backend/linux/udev_change_watcher.h"
 
 #include <libudev.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 
-#include "device/backend/udev_notice_drain.h"
+#include "device/backend/linux/udev_notice_drain.h"
 
 namespace brindex {
 namespace {
