@@ -96,7 +96,7 @@ class TMainWindow : public QWidget, public LinkView {
   void PhotoSensorPresent(bool present) override;
   void ReadFailed() override;
   void SettingsReceived(const SettingsValues& values) override;
-  void OpenFailed(const std::string& system_error) override;
+  void OpenFailed(const OpenFailure& failure) override;
 
  private:
   void BuildDesign();

@@ -19,10 +19,11 @@ namespace {
 
 void RefreshSwatch(ColourSwatch& swatch, ColorValue value) { swatch.SetFill(ToQColor(FullBrightColor(value))); }
 
-QString AccessProblemText(const std::string& system_error) {
+QString AccessProblemText(const OpenFailure& failure) {
   QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
-                     .arg(QString::fromStdString(system_error));
-  if (!kAccessHintRussian.empty()) {
+                     .arg(QString::fromStdString(failure.text));
+  // The udev rule helps only where access was refused.
+  if (failure.kind == OpenFailure::Kind::kAccessDenied && !kAccessHintRussian.empty()) {
     text += QLatin1Char(' ') + QString::fromUtf8(kAccessHintRussian.data(),
                                                  static_cast<qsizetype>(kAccessHintRussian.size()));
   }
@@ -116,8 +117,8 @@ void TMainWindow::SettingsReceived(const SettingsValues& values) {
   PhotoLevel->setValue(values.PhotoLevel);
 }
 
-void TMainWindow::OpenFailed(const std::string& system_error) {
-  Device_status_LED->SetProblem(system_error.empty() ? QString() : AccessProblemText(system_error));
+void TMainWindow::OpenFailed(const OpenFailure& failure) {
+  Device_status_LED->SetProblem(failure.Failed() ? AccessProblemText(failure) : QString());
 }
 
 }  // namespace brindex

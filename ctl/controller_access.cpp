@@ -39,14 +39,6 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
   return controllers;
 }
 
-bool IsAccessDenied(const std::string& system_error) {
-  // Linux and other POSIX systems give strerror's text; hidapi on Windows
-  // words the system's error 5 (ERROR_ACCESS_DENIED) with its code.
-  return system_error == std::strerror(EACCES) || system_error == std::strerror(EPERM) ||
-         system_error.find("(0x00000005)") != std::string::npos ||
-         system_error.find("Access is denied") != std::string::npos;
-}
-
 ControllerChannel::ControllerChannel(std::unique_ptr<HidConnection> connection, std::string path)
     : connection_(std::move(connection)), path_(std::move(path)) {
   std::size_t length = connection_->InputReportLength();

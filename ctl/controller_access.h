@@ -25,10 +25,6 @@ struct ControllerEntry {
 // be listed.
 std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& backend, std::string& failure);
 
-// Whether the system's text for a failed open says that access was refused
-// (as opposed to a node that is missing or broken).
-bool IsAccessDenied(const std::string& system_error);
-
 struct Answer {
   enum class Status { kAnswer, kTimeout, kReadError };
   Status status = Status::kTimeout;

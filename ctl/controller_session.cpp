@@ -53,12 +53,12 @@ std::optional<ExitCode> ControllerSession::Open() {
   }
   entry_ = *chosen;
 
-  std::string error;
-  std::unique_ptr<HidConnection> connection = backend_.Open(entry_.path, error);
+  OpenFailure failure;
+  std::unique_ptr<HidConnection> connection = backend_.Open(entry_.path, failure);
   if (!connection) {
-    if (error.empty()) error = "the device cannot be opened";
-    console_.err << kProgram << "cannot open " << entry_.path << ": " << error << '\n';
-    if (IsAccessDenied(error)) {
+    if (failure.text.empty()) failure.text = "the device cannot be opened";
+    console_.err << kProgram << "cannot open " << entry_.path << ": " << failure.text << '\n';
+    if (failure.kind == OpenFailure::Kind::kAccessDenied) {
       if (!kAccessHintEnglish.empty()) console_.err << kProgram << kAccessHintEnglish << '\n';
       return kExitNoPermission;
     }

@@ -23,9 +23,9 @@ struct Access {
 // Opening is the only way to learn whether we may; the handle is closed again at once.
 Access TryOpen(HidBackend& backend, const std::string& path) {
   Access access;
-  access.ok = backend.Open(path, access.error) != nullptr;
-  if (!access.ok && access.error.empty()) access.error = "the device cannot be opened";
-  if (access.ok) access.error.clear();
+  OpenFailure failure;
+  access.ok = backend.Open(path, failure) != nullptr;
+  if (!access.ok) access.error = failure.text.empty() ? "the device cannot be opened" : failure.text;
   return access;
 }
 

@@ -35,12 +35,12 @@ void DeviceLink::HidControllerArrival(HidDevice& /*HidDev*/) {
 }
 
 void DeviceLink::RunPass() {
-  pass_open_error_.clear();
+  pass_open_error_ = {};
   HidController_.Enumerate();
   // A pass that bound a controller leaves nothing to try again: the
   // removal of the bound one then leaves the window unbound until the next
   // arrival, whatever else is listed.
-  if (ActiveDevice_ != nullptr) pass_open_error_.clear();
+  if (ActiveDevice_ != nullptr) pass_open_error_ = {};
   view_.OpenFailed(pass_open_error_);
 }
 
@@ -50,7 +50,7 @@ bool DeviceLink::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
   HidController_.CheckOutByIndex(ActiveDevice_, Idx);
   if (ActiveDevice_ == nullptr) {
     // Not bound: the lamp stays off and the next controller may still do.
-    if (!HidController_.OpenError().empty()) pass_open_error_ = HidController_.OpenError();
+    if (HidController_.OpenError().Failed()) pass_open_error_ = HidController_.OpenError();
     return true;
   }
   view_.ControllerBound(true);
@@ -85,7 +85,7 @@ void DeviceLink::SendData(const ReportBytes& ReportBuffer) {
 }
 
 void DeviceLink::HidControllerRescanned() {
-  if (ActiveDevice_ == nullptr && !pass_open_error_.empty()) RunPass();
+  if (ActiveDevice_ == nullptr && pass_open_error_.Failed()) RunPass();
 }
 
 }  // namespace brindex

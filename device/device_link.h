@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "device/hid_backend.h"
 #include "protocol/settings_report.h"
 #include "protocol/settings_values.h"
 
@@ -25,9 +26,9 @@ class LinkView {
   virtual void ReadFailed() = 0;
   // The controller answered; the answer decoded.
   virtual void SettingsReceived(const SettingsValues& values) = 0;
-  // The system's reason why a controller present could not be opened in the
-  // last pass; empty when none failed or one is bound.
-  virtual void OpenFailed(const std::string& system_error) = 0;
+  // Why a controller present could not be opened in the last pass; no
+  // failure when none failed or one is bound.
+  virtual void OpenFailed(const OpenFailure& failure) = 0;
 };
 
 class DeviceLink {
@@ -57,9 +58,9 @@ class DeviceLink {
   void RunPass();
 
   HidDevice* ActiveDevice_ = nullptr;
-  // The system's reason why the last pass, which bound nothing, could not
-  // open a controller; empty when it bound one or met none that failed.
-  std::string pass_open_error_;
+  // Why the last pass, which bound nothing, could not open a controller; no
+  // failure when it bound one or met none that failed.
+  OpenFailure pass_open_error_;
 };
 
 }  // namespace brindex

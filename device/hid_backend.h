@@ -22,6 +22,21 @@ inline constexpr std::size_t kControllerInputReportLength = 64;
 // The reason given when opening fails and the system names none.
 inline constexpr char kUnknownOpenError[] = "The device cannot be opened";
 
+// Why a device could not be opened: what the program does about it depends
+// on the kind, never on the wording, which is the system's and may be in any
+// language.
+struct OpenFailure {
+  enum class Kind {
+    kNone,          // nothing failed
+    kAccessDenied,  // the system refuses this user the device
+    kGone,          // the device or its node is no longer there
+    kOther,
+  };
+  Kind kind = Kind::kNone;
+  std::string text;  // the system's reason in its own words
+  bool Failed() const { return kind != Kind::kNone; }
+};
+
 struct HidDeviceEntry {
   std::string path;        // opens the device; names it while it stays plugged in
   std::u16string product;  // USB product string; empty when it cannot be read
@@ -84,8 +99,8 @@ class HidBackend {
   virtual HidDeviceListing ListDevices() = 0;
 
   // Opens a device for reading and writing; on failure returns null and
-  // puts the system's error text into `error`.
-  virtual std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) = 0;
+  // says why in `failure` (never with an empty text).
+  virtual std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) = 0;
 
   // Starts delivering device-change notices to `on_change`, on the thread
   // that runs the event loop. Called once, before the first listing.

@@ -30,7 +30,7 @@ struct HidDeviceController::Impl {
   std::unique_ptr<HidBackend> backend;
   // Declared after the backend: objects and their reading threads end first.
   std::vector<std::unique_ptr<HidDevice>> devices;
-  std::string open_error;
+  OpenFailure open_error;
   int sleep_time_ms = HidDevice::kDefaultSleepTimeMs;
   bool scanning = false;
   QTimer follow_up;
@@ -78,7 +78,7 @@ int HidDeviceController::Enumerate() {
 
 bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   place = nullptr;
-  impl_->open_error.clear();
+  impl_->open_error = {};
   if (Idx < 0 || static_cast<std::size_t>(Idx) >= impl_->devices.size()) return false;
   HidDevice& device = *impl_->devices[static_cast<std::size_t>(Idx)];
   if (device.checked_out_ || device.removed_) return false;
@@ -86,11 +86,13 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   // Both handles are opened now and kept for this object alone: a write
   // later never opens by path, which by then may name another device.
   HidBackend& backend = *impl_->backend;
-  std::string error;
-  auto reading = backend.Open(device.path_, error);
-  auto writing = reading ? backend.Open(device.path_, error) : nullptr;
+  OpenFailure failure;
+  auto reading = backend.Open(device.path_, failure);
+  auto writing = reading ? backend.Open(device.path_, failure) : nullptr;
   if (!writing) {
-    impl_->open_error = error.empty() ? kUnknownOpenError : error;
+    if (!failure.Failed()) failure.kind = OpenFailure::Kind::kOther;
+    if (failure.text.empty()) failure.text = kUnknownOpenError;
+    impl_->open_error = std::move(failure);
     return false;
   }
   // Opened after the listing: the handles are on the listed device only if
@@ -107,7 +109,7 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   return true;
 }
 
-const std::string& HidDeviceController::OpenError() const { return impl_->open_error; }
+const OpenFailure& HidDeviceController::OpenError() const { return impl_->open_error; }
 
 int HidDeviceController::DeviceCount() const { return static_cast<int>(impl_->devices.size()); }
 

@@ -58,11 +58,10 @@ class HidDeviceController : public QObject {
   // its reading and its writing handle and starts its reading. Fails (place
   // stays none) when the index is out of the list, the object is checked
   // out already or marked removed, the device cannot be opened for reading
-  // and writing (OpenError() then holds the system's reason; it is empty
-  // after every other outcome), or its path has meanwhile been given to
-  // another plug.
+  // and writing (OpenError() then says why; it holds no failure after every
+  // other outcome), or its path has meanwhile been given to another plug.
   bool CheckOutByIndex(HidDevice*& place, int Idx);
-  const std::string& OpenError() const;
+  const OpenFailure& OpenError() const;
 
   int DeviceCount() const;
   HidDevice& DeviceAt(int index) const;

@@ -347,7 +347,10 @@ class WindowThroughAtspi(unittest.TestCase):
         description = wait_for(lambda: (lambda d: d if d != NOT_CONNECTED else None)(self.description_of(LAMP)),
                                "the lamp to give the access problem")
         self.assertTrue(description.startswith(NOT_CONNECTED + ". "), description)
-        self.assertIn("udev", description)
+        # The simulated controller's node is missing: the system's reason,
+        # and no hint about access, which is not the matter.
+        self.assertIn("No such file or directory", description)
+        self.assertNotIn("udev", description)
         wait_for(lambda: self.description_event(LAMP, description), "the lamp's description-change event")
 
     def test_swatch_press_action_opens_the_colour_choice(self):

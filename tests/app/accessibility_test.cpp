@@ -175,7 +175,7 @@ class AccessibilityTest : public QObject {
     QVERIFY(description.endsWith(w->Device_status_LED->toolTip()));
     QVERIFY(description.contains(QStringLiteral("Permission denied")));
     // Access granted and plugged again: connected, nothing more to say.
-    w.bus->SetOpenError("/ctl", "");
+    w.bus->SetOpenError("/ctl", {});
     w.bus->Unplug("/ctl");
     w.bus->Plug("/ctl", u"Tamvero 3.1");
     w.NoticeAndSettle();

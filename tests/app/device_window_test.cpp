@@ -73,7 +73,7 @@ class DeviceWindowTest : public QObject {
     QVERIFY(!Bound(w));
     QVERIFY(w->Device_status_LED->toolTip().contains(QStringLiteral("Permission denied")));
     // Access granted and the controller plugged again: bound, nothing to explain.
-    w.bus->SetOpenError("/ctl", "");
+    w.bus->SetOpenError("/ctl", {});
     w.bus->Unplug("/ctl");
     w.bus->Plug("/ctl", u"Tamvero 3.1");
     w.NoticeAndSettle();

@@ -228,14 +228,19 @@ class MainWindowTest : public QObject {
     QVERIFY(centre().green() > 200 && centre().red() < 100);
     w->ControllerBound(false);
 
-    w->OpenFailed("Permission denied");
+    // The system's words, in whatever language; the hint about the udev
+    // rule only where access was refused, which the kind says.
+    w->OpenFailed({OpenFailure::Kind::kAccessDenied, "Отказано в доступе"});
     QVERIFY(!lamp->Status());
-    QVERIFY(lamp->toolTip().contains(QStringLiteral("Permission denied")));
+    QVERIFY(lamp->toolTip().contains(QStringLiteral("Отказано в доступе")));
     QVERIFY(lamp->toolTip().contains(QStringLiteral("открыть")));
 #ifdef Q_OS_LINUX
     QVERIFY(lamp->toolTip().contains(QStringLiteral("udev")));
 #endif
-    w->OpenFailed("");
+    w->OpenFailed({OpenFailure::Kind::kGone, "No such file or directory"});
+    QVERIFY(lamp->toolTip().contains(QStringLiteral("No such file or directory")));
+    QVERIFY(!lamp->toolTip().contains(QStringLiteral("udev")));
+    w->OpenFailed({});
     QVERIFY(lamp->toolTip().isEmpty());
   }
 

@@ -34,7 +34,9 @@ struct WindowUnderTest {
   explicit WindowUnderTest(const std::vector<PluggedDevice>& plugged = {}) {
     for (const PluggedDevice& device : plugged) {
       bus->Plug(device.path, device.product);
-      if (!device.open_error.empty()) bus->SetOpenError(device.path, device.open_error);
+      if (!device.open_error.empty()) {
+        bus->SetOpenError(device.path, {OpenFailure::Kind::kAccessDenied, device.open_error});
+      }
     }
     auto scripted = std::make_unique<ScriptedPicker>();
     picker = scripted.get();

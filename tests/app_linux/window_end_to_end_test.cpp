@@ -157,7 +157,8 @@ TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysW
   ASSERT_TRUE(RunEventsUntil([&] { return !window_->Device_status_LED->toolTip().isEmpty(); }));
   EXPECT_FALSE(Lamp());
   EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("No such file or directory")));
-  EXPECT_TRUE(window_->Device_status_LED->toolTip().contains(QStringLiteral("udev")));
+  // A node that is missing is no matter of access: the udev rule would not help.
+  EXPECT_FALSE(window_->Device_status_LED->toolTip().contains(QStringLiteral("udev")));
 
   // Access granted later: the next device change binds it and the reason goes.
   bus_.MakeOpenable(controller);

@@ -62,7 +62,7 @@ class StampingBackend : public brindex::HidBackend {
  public:
   explicit StampingBackend(std::shared_ptr<Stamped> stamped) : stamped_(std::move(stamped)) {}
   brindex::HidDeviceListing ListDevices() override { return {{{"/dev/hidraw0", u"Tamvero 3.1", {}}}, {}}; }
-  std::unique_ptr<brindex::HidConnection> Open(const std::string&, std::string&) override {
+  std::unique_ptr<brindex::HidConnection> Open(const std::string&, brindex::OpenFailure&) override {
     return std::make_unique<StampingConnection>(stamped_);
   }
   void WatchChanges(std::function<void()>) override {}

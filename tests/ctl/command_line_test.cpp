@@ -118,7 +118,7 @@ TEST_F(CommandLineTest, ListShowsControllersOnlyWithPhotoSensorAndAccess) {
   bus->Plug("/dev/hidraw0", u"USB Keyboard");
   PlugController("/dev/hidraw1", u"Tamvero 3.1", stairs);
   PlugController("/dev/hidraw2", u"Tamvero 3", stairs);
-  bus->SetOpenError("/dev/hidraw2", "Permission denied");
+  bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_EQ(Run({"list"}), 0);
   EXPECT_EQ(out,
             "/dev/hidraw1\tTamvero 3.1\tphoto sensor: yes\taccess: ok\n"
@@ -227,14 +227,18 @@ TEST_F(CommandLineTest, AListingTheSystemCannotMakeEndsWith71) {
 
 TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
-  bus->SetOpenError("/dev/hidraw0", "Permission denied");
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   EXPECT_EQ(Run({"read"}), 77);
   EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Permission denied\n"));
 #if defined(__linux__)
   EXPECT_THAT(err, HasSubstr("udev rule"));
 #endif
+  // The kind decides, not the wording: a Russian Windows refuses so.
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Отказано в доступе"});
+  EXPECT_EQ(Run({"read"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Отказано в доступе\n"));
   // Any other reason is an I/O error.
-  bus->SetOpenError("/dev/hidraw0", "No such file or directory");
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kGone, "No such file or directory"});
   EXPECT_EQ(Run({"read"}), 74);
   EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: No such file or directory\n");
 }

@@ -42,7 +42,7 @@ class ControllerTest : public ::testing::Test {
   // The checked-out object, or null (with a failure recorded).
   HidDevice* CheckOut(int index) {
     HidDevice* place = nullptr;
-    EXPECT_TRUE(controller->CheckOutByIndex(place, index)) << controller->OpenError();
+    EXPECT_TRUE(controller->CheckOutByIndex(place, index)) << controller->OpenError().text;
     return place;
   }
 

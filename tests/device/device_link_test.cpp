@@ -258,7 +258,7 @@ TEST_F(LinkTest, ReadErrorsMarkTheCaptionForControllersOnly) {
 TEST_F(LinkTest, AnUnopenableControllerIsNotBoundAndThePassGoesOn) {
   bus->Plug("/locked", u"Tamvero 3.1");
   bus->Plug("/open", u"Tamvero 3");
-  bus->SetOpenError("/locked", "Permission denied");
+  bus->SetOpenError("/locked", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "/open");
   EXPECT_EQ(view.access_problem, "");
@@ -275,7 +275,7 @@ TEST_F(LinkTest, RemovalStartsNoPassWhateverElseIsListed) {
     view = RecordingView{};
     if (locked_listed) {
       bus->Plug("/locked", u"Tamvero 3.1");
-      bus->SetOpenError("/locked", "Permission denied");
+      bus->SetOpenError("/locked", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
     }
     bus->Plug("/one", u"Tamvero 3.1");
     bus->Plug("/two", u"Tamvero 3");
@@ -323,7 +323,7 @@ TEST_F(LinkTest, OneReadErrorKeepsTheBindingTwoInARowEndIt) {
 
 TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
   bus->Plug("/ctl", u"Tamvero 3.1");
-  bus->SetOpenError("/ctl", "Permission denied");
+  bus->SetOpenError("/ctl", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_NO_FATAL_FAILURE(Begin());
   EXPECT_EQ(BoundPath(), "none");
   EXPECT_FALSE(view.lamp);
@@ -331,7 +331,7 @@ TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
 
   // The permission comes later; a notice that changes nothing in the list
   // (or the follow-up scan after it) binds it.
-  bus->SetOpenError("/ctl", "");
+  bus->SetOpenError("/ctl", {});
   bus->NotifyChange();
   EXPECT_EQ(BoundPath(), "/ctl");
   EXPECT_TRUE(view.lamp);
@@ -341,10 +341,10 @@ TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {
 TEST_F(LinkTest, AControllerNotReadyAtItsNoticeIsBoundByTheFollowUpScan) {
   ASSERT_NO_FATAL_FAILURE(Begin());
   bus->Plug("/ctl", u"Tamvero 3");
-  bus->SetOpenError("/ctl", "Permission denied");
+  bus->SetOpenError("/ctl", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   bus->NotifyChange();
   EXPECT_EQ(BoundPath(), "none");
-  bus->SetOpenError("/ctl", "");  // the system has set the node up meanwhile
+  bus->SetOpenError("/ctl", {});  // the system has set the node up meanwhile
   ASSERT_TRUE(RunEventsUntil([&] { return view.lamp; }));
   EXPECT_EQ(BoundPath(), "/ctl");
 }

@@ -97,7 +97,7 @@ TEST_F(ControllerTest, EnumerationOffersPresentDevicesInOrderUntilFalse) {
 TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend) {
   bus->Plug("/a", u"Tamvero 3");
   bus->Plug("/b", u"Tamvero 3");
-  bus->SetOpenError("/b", "Permission denied");
+  bus->SetOpenError("/b", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_NO_FATAL_FAILURE(Start());
   HidDevice* place = &controller->DeviceAt(0);
 
@@ -111,7 +111,8 @@ TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend
     place = &controller->DeviceAt(0);
     EXPECT_FALSE(controller->CheckOutByIndex(place, c.index)) << c.what;
     EXPECT_EQ(place, nullptr) << c.what;
-    EXPECT_EQ(controller->OpenError(), c.open_error) << c.what;
+    EXPECT_EQ(controller->OpenError().text, c.open_error) << c.what;
+    EXPECT_EQ(controller->OpenError().Failed(), c.open_error[0] != '\0') << c.what;
   }
 
   ASSERT_TRUE(controller->CheckOutByIndex(place, 0));
@@ -120,9 +121,10 @@ TEST_F(ControllerTest, CheckOutSetsThePlaceToNoneFirstAndRefusesWhatItCannotLend
   EXPECT_EQ(place, nullptr);
 
   // Opening is tried afresh on every check-out.
-  bus->SetOpenError("/b", "");
+  bus->SetOpenError("/b", {});
   EXPECT_TRUE(controller->CheckOutByIndex(place, 1));
-  EXPECT_EQ(controller->OpenError(), "");
+  EXPECT_EQ(controller->OpenError().text, "");
+  EXPECT_FALSE(controller->OpenError().Failed());
 }
 
 // A node freed by one device can be given to the next before a scan runs:
@@ -155,7 +157,7 @@ TEST_F(ControllerTest, CheckOutRefusesAPathGivenToAnotherPlugSinceTheListing) {
   HidDevice* place = nullptr;
   EXPECT_FALSE(controller->CheckOutByIndex(place, 0));
   EXPECT_EQ(place, nullptr);
-  EXPECT_EQ(controller->OpenError(), "") << "nothing for the user to fix: the next scan sorts it out";
+  EXPECT_FALSE(controller->OpenError().Failed()) << "nothing for the user to fix: the next scan sorts it out";
   EXPECT_EQ(bus->OpenHandles("/a"), 0);
   EXPECT_FALSE(controller->DeviceAt(0).IsCheckedOut());
 }

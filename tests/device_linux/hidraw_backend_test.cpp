@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -78,9 +81,9 @@ TEST_F(HidrawBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
   std::vector<HidDeviceEntry> devices = backend->ListDevices().devices;
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].identity, first);
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> on_controller = backend->Open(node, error);
-  ASSERT_NE(on_controller, nullptr) << error;
+  ASSERT_NE(on_controller, nullptr) << error.text;
   EXPECT_EQ(on_controller->Identity(), first);
   on_controller.reset();
 
@@ -92,15 +95,15 @@ TEST_F(HidrawBackendTest, EachPlugOnANodeHasAnIdentityOfItsOwn) {
   EXPECT_EQ(devices[0].identity, mouse.hid_sysname());
   EXPECT_NE(devices[0].identity, first);
   std::unique_ptr<HidConnection> on_mouse = backend->Open(node, error);
-  ASSERT_NE(on_mouse, nullptr) << error;
+  ASSERT_NE(on_mouse, nullptr) << error.text;
   EXPECT_EQ(on_mouse->Identity(), mouse.hid_sysname());
 }
 
 TEST_F(HidrawBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
   EXPECT_FALSE(connection->UsesNumberedReports());
   EXPECT_EQ(connection->InputReportLength(), 64u);
 
@@ -121,9 +124,9 @@ TEST_F(HidrawBackendTest, WritesTheWholeOutputReportAndReadsAnInputReportWhole) 
 
 TEST_F(HidrawBackendTest, NumberedReportsCarryTheirIdFirst) {
   testing::SimulatedHidDevice& controller = bus.PlugController("Tamvero 3.1", true);
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
   EXPECT_TRUE(connection->UsesNumberedReports());
   ASSERT_EQ(connection->InputReportLength(), 65u);
 
@@ -140,18 +143,18 @@ TEST_F(HidrawBackendTest, AnUnusableDescriptorFallsBackToTheControllersLayout) {
   testing::SimulatedDeviceTraits traits;
   traits.report_descriptor = {0x85, 0x01, 0x75};  // cut off inside an item
   testing::SimulatedHidDevice& controller = bus.Plug(traits);
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
   EXPECT_FALSE(connection->UsesNumberedReports());
   EXPECT_EQ(connection->InputReportLength(), 64u);
 }
 
 TEST_F(HidrawBackendTest, UnplugEndsAPendingReadWithAnErrorAndWritesFail) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
 
   int result = 0;
   std::uint32_t read_error = 0;
@@ -180,14 +183,15 @@ TEST_F(HidrawBackendTest, AnUnopenableControllerIsListedButFailsToOpenWithTheSys
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].product, u"Tamvero 3.1");
 
-  std::string error;
+  OpenFailure error;
   EXPECT_EQ(backend->Open(controller.devnode(), error), nullptr);
-  EXPECT_EQ(error, std::strerror(ENOENT));
+  EXPECT_EQ(error.text, std::strerror(ENOENT));
+  EXPECT_EQ(error.kind, OpenFailure::Kind::kGone);
 
   // Once its node is ready, the same device opens.
   bus.MakeOpenable(controller);
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
   const std::vector<std::uint8_t> request = Pattern(65, 1);
   EXPECT_EQ(connection->Write(request.data(), request.size()), 65);
   EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), request);
@@ -208,26 +212,54 @@ TEST_F(HidrawBackendTest, ANodeThatAnswersNoHidrawRequestFailsToOpenWithTheSyste
   struct Case {
     std::string path;
     int reason;
+    OpenFailure::Kind kind;
   };
   const std::size_t files_before = OpenFileCount();
-  for (const Case& item : {Case{gone_node, ENODEV}, Case{plain_file, ENOTTY}}) {
+  for (const Case& item :
+       {Case{gone_node, ENODEV, OpenFailure::Kind::kGone}, Case{plain_file, ENOTTY, OpenFailure::Kind::kOther}}) {
     SCOPED_TRACE(item.path);
     for (int attempt = 0; attempt < 20; ++attempt) {
-      std::string error;
+      OpenFailure error;
       EXPECT_EQ(backend->Open(item.path, error), nullptr);
-      EXPECT_EQ(error, std::strerror(item.reason));
+      EXPECT_EQ(error.text, std::strerror(item.reason));
+      EXPECT_EQ(error.kind, item.kind);
     }
   }
   EXPECT_EQ(OpenFileCount(), files_before) << "a failed open left its descriptor open";
+}
+
+// Whether access was refused is the system's error code, not its wording
+// (which follows the user's language): a node this user may not open.
+TEST_F(HidrawBackendTest, ARefusedOpenIsOfTheKindAccessDenied) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string node = folder.filePath(QStringLiteral("hidraw9")).toStdString();
+  std::ofstream(node) << "";
+  ASSERT_EQ(chmod(node.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(folder.path().toLocal8Bit().constData(), 0755), 0);
+  // Opened by a user who is not the node's owner: root may open anything,
+  // so a child gives up root first.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    OpenFailure failure;
+    const bool opened = backend->Open(node, failure) != nullptr;
+    _exit(opened ? 91 : failure.kind == OpenFailure::Kind::kAccessDenied && failure.text == std::strerror(EACCES) ? 0 : 92);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "90: could not drop root, 91: opened, 92: another kind or text";
 }
 
 // A signal that lands on the reading thread while it waits says nothing
 // about the device: the read goes on and the report still arrives whole.
 TEST_F(HidrawBackendTest, ASignalDuringAReadIsNoError) {
   testing::SimulatedHidDevice& controller = bus.PlugController();
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(controller.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
 
   struct sigaction wake{};
   wake.sa_handler = [](int) {};
@@ -268,9 +300,9 @@ TEST_F(HidrawBackendTest, ARePluggedNodeWorksAndTellsThePlugsApart) {
   testing::SimulatedHidDevice& again = bus.PlugController();
   EXPECT_EQ(again.devnode(), "/dev/hidraw0");
   EXPECT_NE(again.hid_sysname(), first_plug);
-  std::string error;
+  OpenFailure error;
   std::unique_ptr<HidConnection> connection = backend->Open(again.devnode(), error);
-  ASSERT_NE(connection, nullptr) << error;
+  ASSERT_NE(connection, nullptr) << error.text;
   const std::vector<std::uint8_t> request = Pattern(65, 9);
   EXPECT_EQ(connection->Write(request.data(), request.size()), 65);
   EXPECT_EQ(again.TakeWrittenBytes(65, 5000), request);

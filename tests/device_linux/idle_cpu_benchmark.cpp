@@ -23,7 +23,7 @@ class SilentView : public brindex::LinkView {
   void PhotoSensorPresent(bool) override {}
   void ReadFailed() override {}
   void SettingsReceived(const brindex::SettingsValues&) override {}
-  void OpenFailed(const std::string&) override {}
+  void OpenFailed(const OpenFailure&) override {}
   bool bound = false;
 };
 

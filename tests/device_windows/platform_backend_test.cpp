@@ -34,14 +34,17 @@ TEST(PlatformHidBackend, ListsDevicesWithPaths) {
 
 TEST(PlatformHidBackend, OpeningAPathThatIsNoDeviceGivesTheReason) {
   const std::unique_ptr<HidBackend> backend = MakePlatformHidBackend();
-  std::string error;
-  EXPECT_EQ(backend->Open(R"(\\?\hid#vid_0000&pid_0000#0&0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030})", error),
+  OpenFailure failure;
+  EXPECT_EQ(backend->Open(R"(\\?\hid#vid_0000&pid_0000#0&0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030})", failure),
             nullptr);
   // The system's message alone, without hidapi's operation name and code.
+  const std::string& error = failure.text;
   EXPECT_NE(error, "The device cannot be opened");
   EXPECT_EQ(error.find("open_device"), std::string::npos) << error;
   EXPECT_EQ(error.find("(0x"), std::string::npos) << error;
   EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(failure.Failed());
+  EXPECT_NE(failure.kind, OpenFailure::Kind::kAccessDenied) << error;
 }
 
 TEST(PlatformHidBackend, DeviceChangeNoticeMakesTheAccessLayerScanAgain) {

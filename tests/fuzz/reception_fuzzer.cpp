@@ -38,8 +38,8 @@ constexpr std::size_t kLongestRead = 4096;
 class NoDevices : public HidBackend {
  public:
   HidDeviceListing ListDevices() override { return {}; }
-  std::unique_ptr<HidConnection> Open(const std::string& /*path*/, std::string& error) override {
-    error = "No such device";
+  std::unique_ptr<HidConnection> Open(const std::string& /*path*/, OpenFailure& failure) override {
+    failure = {OpenFailure::Kind::kGone, "No such device"};
     return nullptr;
   }
   void WatchChanges(std::function<void()> /*on_change*/) override {}

@@ -128,7 +128,7 @@ class Soak {
     FakeHidDeviceProfile profile{product.text, random_() % 3 == 0, 64};
     if (profile.numbered_reports) profile.input_report_length = 65;
     const std::string path = PathOf(index);
-    bus_->SetOpenError(path, random_() % 20 == 0 ? "Permission denied" : "");
+    bus_->SetOpenError(path, random_() % 20 == 0 ? OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"} : OpenFailure{});
     bus_->Plug(path, profile);
     bus_->StreamInput(path, RandomReport(random_, profile.numbered_reports));
     plugged_.push_back(index);

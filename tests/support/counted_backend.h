@@ -23,8 +23,8 @@ class CountedBackend : public HidBackend {
     ++*listings_;
     return listing;
   }
-  std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
-    return inner_->Open(path, error);
+  std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override {
+    return inner_->Open(path, failure);
   }
   void WatchChanges(std::function<void()> on_change) override { inner_->WatchChanges(std::move(on_change)); }
 

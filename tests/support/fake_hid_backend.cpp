@@ -101,15 +101,15 @@ class FakeHidBackend : public HidBackend {
     return listing;
   }
 
-  std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override {
+  std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override {
     const std::lock_guard lock(bus_->mutex_);
     auto plugged = bus_->Find(path);
     if (!plugged) {
-      error = "No such device";
+      failure = {OpenFailure::Kind::kGone, "No such device"};
       return nullptr;
     }
     if (const auto refused = bus_->open_errors_.find(path); refused != bus_->open_errors_.end()) {
-      error = refused->second;
+      failure = refused->second;
       return nullptr;
     }
     ++plugged->open_handles;
@@ -167,12 +167,12 @@ void FakeHidBus::Unplug(const std::string& path) {
   changed_.notify_all();
 }
 
-void FakeHidBus::SetOpenError(const std::string& path, const std::string& error) {
+void FakeHidBus::SetOpenError(const std::string& path, OpenFailure failure) {
   const std::lock_guard lock(mutex_);
-  if (error.empty()) {
+  if (!failure.Failed()) {
     open_errors_.erase(path);
   } else {
-    open_errors_[path] = error;
+    open_errors_[path] = std::move(failure);
   }
 }
 

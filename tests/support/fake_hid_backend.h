@@ -54,8 +54,8 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   void Plug(const std::string& path, FakeHidDeviceProfile profile);
   // Takes the device out of the listing; its open handles fail at once.
   void Unplug(const std::string& path);
-  // Makes Open fail with `error` (the system's text); empty makes it openable.
-  void SetOpenError(const std::string& path, const std::string& error);
+  // Makes Open fail as `failure` says; no failure makes it openable.
+  void SetOpenError(const std::string& path, OpenFailure failure);
 
   // Input for the next read on any open handle of the device: a report
   // exactly as the backend returns it, or a failing read.
@@ -147,7 +147,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::shared_ptr<Plugged>> listed_;
-  std::map<std::string, std::string> open_errors_;
+  std::map<std::string, OpenFailure> open_errors_;
   std::string listing_failure_;
   // The latest plug at each path, unplugged or not: what the queries report.
   std::map<std::string, std::shared_ptr<Plugged>> last_plug_;

@@ -21,12 +21,16 @@ class RecordingView : public LinkView {
   }
   void ReadFailed() override { ++error_captions; }
   void SettingsReceived(const SettingsValues& values) override { shown.push_back(values); }
-  void OpenFailed(const std::string& system_error) override { access_problem = system_error; }
+  void OpenFailed(const OpenFailure& failure) override {
+    access_problem = failure.text;
+    access_problem_kind = failure.kind;
+  }
 
   bool lamp = false;
   bool photo_controls = false;
   int error_captions = 0;
   std::string access_problem;
+  OpenFailure::Kind access_problem_kind = OpenFailure::Kind::kNone;
   std::vector<SettingsValues> shown;
   std::vector<std::string> calls;
 };

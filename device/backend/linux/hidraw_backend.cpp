@@ -11,8 +11,8 @@ HidrawBackend::HidrawBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : wat
 
 HidDeviceListing HidrawBackend::ListDevices() { return ListHidrawDevices(); }
 
-std::unique_ptr<HidConnection> HidrawBackend::Open(const std::string& path, std::string& error) {
-  return HidrawConnection::Open(path, error);
+std::unique_ptr<HidConnection> HidrawBackend::Open(const std::string& path, OpenFailure& failure) {
+  return HidrawConnection::Open(path, failure);
 }
 
 void HidrawBackend::WatchChanges(std::function<void()> on_change) {

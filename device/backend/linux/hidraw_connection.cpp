@@ -63,15 +63,22 @@ std::string IdentityOf(int fd) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+OpenFailure FailureOf(int error) {
+  OpenFailure failure{OpenFailure::Kind::kOther, std::strerror(error)};
+  if (error == EACCES || error == EPERM) failure.kind = OpenFailure::Kind::kAccessDenied;
+  if (error == ENOENT || error == ENODEV || error == ENXIO) failure.kind = OpenFailure::Kind::kGone;
+  return failure;
+}
+
 }  // namespace
 
-std::unique_ptr<HidrawConnection> HidrawConnection::Open(const std::string& path, std::string& error) {
+std::unique_ptr<HidrawConnection> HidrawConnection::Open(const std::string& path, OpenFailure& failure) {
   // O_NOCTTY: a node that turns out to be a terminal must never become the
   // controlling terminal of a program started as a session leader, whose
   // unplug would then kill it with SIGHUP. A hidraw node ignores the flag.
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    error = std::strerror(errno);
+    failure = FailureOf(errno);
     return nullptr;
   }
   // Only a hidraw node that is still bound to its device answers this.
@@ -79,7 +86,7 @@ std::unique_ptr<HidrawConnection> HidrawConnection::Open(const std::string& path
   if (ioctl(fd, HIDIOCGRDESCSIZE, &descriptor_size) < 0) {
     const int reason = errno;
     close(fd);
-    error = std::strerror(reason);
+    failure = FailureOf(reason);
     return nullptr;
   }
   return std::unique_ptr<HidrawConnection>(

@@ -16,10 +16,10 @@ class HidrawConnection : public HidConnection {
   // Opens the node at `path` for reading and writing and asks the device
   // behind the handle for its report descriptor and its identity. Null on
   // failure (including a node that is no hidraw device, or whose device went
-  // right after open()), with strerror's text of the system's error in
-  // `error`; EACCES stays EACCES, which the window and brindexctl answer
-  // with the udev rule's hint.
-  static std::unique_ptr<HidrawConnection> Open(const std::string& path, std::string& error);
+  // right after open()), with strerror's text of the system's error and its
+  // kind in `failure`: access denied (which the window and brindexctl answer
+  // with the udev rule's hint), gone, or other.
+  static std::unique_ptr<HidrawConnection> Open(const std::string& path, OpenFailure& failure);
 
   ~HidrawConnection() override;
   HidrawConnection(const HidrawConnection&) = delete;

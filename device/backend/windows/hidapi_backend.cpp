@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "device/backend/utf16_text.h"
+#include "device/backend/windows/hidapi_open_failure.h"
 
 namespace brindex {
 namespace {
@@ -70,20 +71,6 @@ std::string Utf8Text(const wchar_t* text) {
   return out;
 }
 
-// hidapi's Windows backend words a system error as
-// "<operation>: (0x<code>) <the system's message>."; the window shows the
-// system's message alone, in the user's language, as it shows strerror's.
-std::string SystemReason(const wchar_t* hid_error_text) {
-  std::string text = Utf8Text(hid_error_text);
-  const std::size_t code = text.find(": (0x");
-  if (code != std::string::npos) {
-    const std::size_t end = text.find(") ", code);
-    if (end != std::string::npos) text.erase(0, end + 2);
-  }
-  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 }  // namespace
 
 HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : watcher_(std::move(watcher)) {
@@ -106,13 +93,11 @@ HidDeviceListing HidapiBackend::ListDevices() {
   return listing;
 }
 
-std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, std::string& error) {
-  errno = 0;
+std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, OpenFailure& failure) {
   hid_device* device = hid_open_path(path.c_str());
   if (device == nullptr) {
     // errno is not the system's error here; hidapi's text holds it.
-    error = SystemReason(hid_error(nullptr));
-    if (error.empty()) error = kUnknownOpenError;
+    failure = DescribeHidapiOpenFailure(Utf8Text(hid_error(nullptr)));
     return nullptr;
   }
   return std::make_unique<HidapiConnection>(device);

@@ -20,7 +20,7 @@ class HidapiBackend : public HidBackend {
   explicit HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher);
 
   HidDeviceListing ListDevices() override;
-  std::unique_ptr<HidConnection> Open(const std::string& path, std::string& error) override;
+  std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override;
   void WatchChanges(std::function<void()> on_change) override;
 
  private:
