@@ -7,16 +7,12 @@
 
 namespace brindex {
 
-HidrawBackend::HidrawBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : watcher_(std::move(watcher)) {}
+HidrawBackend::HidrawBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : WatchedHidBackend(std::move(watcher)) {}
 
 HidDeviceListing HidrawBackend::ListDevices() { return ListHidrawDevices(); }
 
 std::unique_ptr<HidConnection> HidrawBackend::Open(const std::string& path, OpenFailure& failure) {
   return HidrawConnection::Open(path, failure);
-}
-
-void HidrawBackend::WatchChanges(std::function<void()> on_change) {
-  if (watcher_) watcher_->Start(std::move(on_change));
 }
 
 }  // namespace brindex

@@ -4,25 +4,19 @@
 // written with the kernel's own calls; each open handle asks its device for
 // its report descriptor and identity.
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "device/backend/device_change_watcher.h"
-#include "device/hid_backend.h"
 
 namespace brindex {
 
-class HidrawBackend : public HidBackend {
+class HidrawBackend : public WatchedHidBackend {
  public:
   explicit HidrawBackend(std::unique_ptr<DeviceChangeWatcher> watcher);
 
   HidDeviceListing ListDevices() override;
   std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override;
-  void WatchChanges(std::function<void()> on_change) override;
-
- private:
-  std::unique_ptr<DeviceChangeWatcher> watcher_;
 };
 
 }  // namespace brindex

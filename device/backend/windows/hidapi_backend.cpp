@@ -73,7 +73,7 @@ std::string Utf8Text(const wchar_t* text) {
 
 }  // namespace
 
-HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : watcher_(std::move(watcher)) {
+HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : WatchedHidBackend(std::move(watcher)) {
   hid_init();
 }
 
@@ -101,10 +101,6 @@ std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, Open
     return nullptr;
   }
   return std::make_unique<HidapiConnection>(device);
-}
-
-void HidapiBackend::WatchChanges(std::function<void()> on_change) {
-  if (watcher_) watcher_->Start(std::move(on_change));
 }
 
 }  // namespace brindex

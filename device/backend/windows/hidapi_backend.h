@@ -5,26 +5,19 @@
 // is taken as unnumbered with 64-byte input reports, which is the
 // controller's layout.
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "device/backend/device_change_watcher.h"
-#include "device/hid_backend.h"
 
 namespace brindex {
 
-class HidapiBackend : public HidBackend {
+class HidapiBackend : public WatchedHidBackend {
  public:
   explicit HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher);
 
   HidDeviceListing ListDevices() override;
   std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override;
-  void WatchChanges(std::function<void()> on_change) override;
-
- private:
-  std::unique_ptr<DeviceChangeWatcher> watcher_;
 };
 
 }  // namespace brindex
