@@ -156,7 +156,10 @@ class Devices:
             self.neighbour_enumerations += 1
 
     def unplug(self, name):
+        """Unplugs the device; returns once the kernel has removed its node."""
         self.ask("unplug " + name)
+        product = CONTROLLER_PRODUCT if name == "controller" else NEIGHBOUR_PRODUCT
+        ui.wait_for(lambda: not hidraw_nodes(product), "the %s's node to go" % name)
 
     def behave(self, behaviour):
         self.ask("behave controller " + behaviour)
@@ -339,7 +342,7 @@ class Brindexctl(KernelCase):
         run = brindexctl("write", "-", input_text=json.dumps(LONG_STRIP_DOCUMENT))
         self.assertEqual(run.code, 74, run.err)
         self.assertEqual(DEVICES.expect(1), [write_command(LONG_STRIP)])
-        self.assertNotIn(node, hidraw_nodes(CONTROLLER_PRODUCT))
+        ui.wait_for(lambda: node not in hidraw_nodes(CONTROLLER_PRODUCT), "the controller's node to go")
         detail("  brindexctl write, the controller gone before the read-back: %d, %r" % (run.code, run.err.strip()))
 
     def test_an_answer_queued_before_an_unplug_is_still_read(self):
