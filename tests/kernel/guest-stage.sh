@@ -4,9 +4,10 @@
 # files (so that the packaged udev rule is the one that acts), starts udevd,
 # runs the cases on a virtual X display in a D-Bus session of their own, and
 # gives their outcome to qemu as the guest's exit status.
-# From the kernel's command line: brindex_debs (the folder of .deb files),
-# brindex_gadget_host (the device side), brindex_cases (the cases), and
-# brindex_only (which cases; kernel_cases.py reads it).
+# Its share, /mnt/brindex-stage (run-stage.sh fills it): debs/ (the
+# packages), gadget_host (the device side), the cases, and results/.
+# brindex_only, from the kernel's command line, chooses cases
+# (kernel_cases.py reads it).
 set -u
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/root LANG=C.UTF-8
@@ -19,24 +20,24 @@ finish() {
   printf "\\$(printf %o "$1")" | dd of=/dev/port bs=1 seek=244 count=1 2>/dev/null
   echo o >/proc/sysrq-trigger
 }
-results=/run/brindex-results
+stage=/mnt/brindex-stage
+results=$stage/results
 
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t tmpfs -o mode=0755 run /run
 mount -t tmpfs -o mode=1777 tmp /tmp
-mkdir -p /dev/pts /dev/shm "$results"
+mkdir -p /dev/pts /dev/shm
 mount -t devpts -o mode=0620,ptmxmode=0666 devpts /dev/pts
 mount -t tmpfs -o mode=1777 shm /dev/shm
 mount -t configfs configfs /sys/kernel/config
-mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results "$results" || finish 2
 uptime_s() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up after $(uptime_s) s"
 
 # The project's packages, unpacked over the machine's files: dpkg -i would
 # first read the list of every installed package's files (over 9p, half a
 # minute under emulation), and the packages have no maintainer scripts.
-for package in "$brindex_debs"/brindex_*.deb "$brindex_debs"/brindexctl_*.deb "$brindex_debs"/brindex-udev_*.deb; do
+for package in "$stage"/debs/*.deb; do
   dpkg-deb -x "$package" / || finish 2
 done
 echo "guest: packages unpacked after $(uptime_s) s"
@@ -53,6 +54,6 @@ export DISPLAY=:1
 
 status=0
 XDG_RUNTIME_DIR=$(mktemp -d) dbus-run-session -- \
-  /usr/bin/python3 "$brindex_cases" "$brindex_gadget_host" "$results" || status=$?
+  /usr/bin/python3 "$stage/kernel_cases.py" "$stage/gadget_host" "$results" || status=$?
 echo "guest: cases ended with $status after $(uptime_s) s"
 finish "$status"

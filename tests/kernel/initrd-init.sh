@@ -1,9 +1,9 @@
 #!/bin/busybox sh
 # /init of the stage's initrd: loads the modules in the order they need each
 # other (there is no modules.dep), puts a tmpfs over the machine's own files
-# (shared read-only over 9p) and hands over to the guest's stage script
-# there. The kernel passes brindex_stage=PATH from its command line to this
-# script's environment.
+# (shared read-only over 9p), mounts the stage's own share (its scripts, the
+# packages, the device side, and room for the results) at /mnt/brindex-stage
+# and hands over to guest-stage.sh there.
 /bin/busybox --install -s /bin
 export PATH=/bin
 mount -t proc proc /proc
@@ -24,7 +24,8 @@ mount -t tmpfs -o mode=0755 layers /layers
 mkdir -p /layers/upper /layers/work
 mount -t overlay -o lowerdir=/host,upperdir=/layers/upper,workdir=/layers/work overlay /root ||
   fail "overlay over the machine's files"
-[ -x "/root$brindex_stage" ] || fail "no stage script $brindex_stage"
+mkdir -p /root/mnt/brindex-stage
+mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 stage /root/mnt/brindex-stage || fail "mount the stage's share"
 umount /proc /sys
 mount --move /dev /root/dev
-exec switch_root /root "$brindex_stage"
+exec switch_root /root /mnt/brindex-stage/guest-stage.sh

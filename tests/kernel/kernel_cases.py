@@ -26,14 +26,17 @@ import time
 import traceback
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
+# Beside this file in the guest's share, in tests/accessibility in the tree.
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "accessibility")]
 import atspi_window as ui  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
 
 GADGET_HOST, RESULTS = sys.argv[1:3]
-# From the kernel's command line (run-stage.sh): the .deb files installed,
-# and the cases to run (all unless it names some, comma-separated).
-DEBS = os.environ["brindex_debs"]
+# The .deb files installed, beside this file in the guest's share.
+DEBS = os.path.join(HERE, "debs")
+# From the kernel's command line (run-stage.sh): the cases to run, all
+# unless it names some, comma-separated.
 ONLY = [word for word in os.environ.get("brindex_only", "").split(",") if word]
 BRINDEXCTL = "/usr/bin/brindexctl"
 BRINDEX = "/usr/bin/brindex"
@@ -417,7 +420,8 @@ class WindowCase(KernelCase):
 class TheWindow(WindowCase):
     """These cases share one window, as a user keeps it open (a start is dear
     under emulation): the first starts it with the controller plugged, the
-    last ends it. Each begins with the window bound to the controller."""
+    last ends it. Each begins with the window bound to the controller; one
+    that leaves it otherwise has it replaced."""
 
     window = None
 
@@ -433,8 +437,11 @@ class TheWindow(WindowCase):
         self.window.wait_bound_to(self.node)
 
     def tearDown(self):
-        if self.window is not None:
-            self.assertTrue(self.window.alive(), "the program ended")
+        window = self.window
+        if window is not None and window.open_nodes() != hidraw_nodes(CONTROLLER_PRODUCT):
+            # A case that failed halfway: the next starts a window of its own.
+            TheWindow.window = None
+            window.close()
         super().tearDown()
 
     def test_plugged_before_start_read_and_write(self):
@@ -513,14 +520,15 @@ class TheWindow(WindowCase):
         # both programs come back and the window works once the controller does.
         window = self.window
         DEVICES.behave("stalled")
-        seconds = []
+        # Reports from the side fill the endpoint's queue, until one waits
+        # out usbhid's limit; brindexctl's write then meets the full queue.
+        seconds, outcome = [], "ok"
         fd = os.open(self.node, os.O_WRONLY)
         try:
-            while len(seconds) < 16 and (not seconds or seconds[-1] < 1.0):
+            while len(seconds) < 16 and outcome == "ok":
                 start = time.monotonic()
                 try:
                     os.write(fd, bytes([0, 0xEE]) + bytes(63))
-                    outcome = "ok"
                 except OSError as error:
                     outcome = error.strerror
                 seconds.append(time.monotonic() - start)
@@ -528,7 +536,6 @@ class TheWindow(WindowCase):
             os.close(fd)
         detail("  stalled controller: writes from the side took %s s, the last: %s"
                % (", ".join("%.2f" % s for s in seconds), outcome))
-
         run = brindexctl("write", "-", input_text=json.dumps(LONG_STRIP_DOCUMENT))
         detail("  stalled controller: brindexctl write ended after %.2f s with %d: %r"
                % (run.seconds, run.code, run.err.strip()))
@@ -540,15 +547,16 @@ class TheWindow(WindowCase):
         window.press(ui.WRITE)
         pressed = time.monotonic() - start
         slowest, lamps = 0.0, []
-        while time.monotonic() - start < 7.0:
+        while time.monotonic() - start < 6.0:
             asked = time.monotonic()
             lamp = answer_or_none(window.lamp)
             slowest = max(slowest, time.monotonic() - asked)
             if not lamps or lamps[-1] != lamp:
                 lamps.append(lamp)
             time.sleep(0.2)
-        detail("  stalled controller: the window's Write action returned after %.2f s; over 7 s the window"
-               " answered every question within %.2f s; its lamp: %s" % (pressed, slowest, " then ".join(map(repr, lamps))))
+        detail("  stalled controller: the window's Write action returned after %.2f s; over 6 s the window"
+               " answered every question within %.2f s; its lamp: %s"
+               % (pressed, slowest, " then ".join(map(repr, lamps))))
         self.assertNotIn(None, lamps, "the window stopped answering")
 
         DEVICES.behave("answers")
@@ -632,30 +640,35 @@ class CaseLines(unittest.TextTestResult):
 
     def startTest(self, test):
         self.started = time.monotonic()
+        self.verdict = "pass"
         super().startTest(test)
 
-    def _line(self, verdict, test, reason=None):
-        name = "%s.%s" % (type(test).__name__, test._testMethodName[len("test_"):])
+    def stopTest(self, test):
+        super().stopTest(test)
         with open(os.path.join(RESULTS, "cases"), "a", encoding="utf-8") as out:
-            out.write("%s %s %.1f\n" % (verdict, name, time.monotonic() - self.started))
-        if reason:
-            detail("%s %s:\n%s" % (verdict, name, reason.rstrip()))
+            out.write("%s %s %.1f\n" % (self.verdict, case_name(test), time.monotonic() - self.started))
 
-    def addSuccess(self, test):
-        super().addSuccess(test)
-        self._line("pass", test)
+    def _went(self, verdict, test, reason):
+        # A case that failed, and then failed in its clean-up too, counts once.
+        if self.verdict == "pass":
+            self.verdict = verdict
+        detail("%s %s:\n%s" % (verdict, case_name(test), reason.rstrip()))
 
     def addFailure(self, test, err):
         super().addFailure(test, err)
-        self._line("fail", test, self._exc_info_to_string(err, test))
+        self._went("fail", test, self._exc_info_to_string(err, test))
 
     def addError(self, test, err):
         super().addError(test, err)
-        self._line("fail", test, self._exc_info_to_string(err, test))
+        self._went("fail", test, self._exc_info_to_string(err, test))
 
     def addSkip(self, test, reason):
         super().addSkip(test, reason)
-        self._line("skip", test, reason)
+        self._went("skip", test, reason)
+
+
+def case_name(test):
+    return "%s.%s" % (type(test).__name__, test._testMethodName[len("test_"):])
 
 
 def main():

@@ -11,7 +11,8 @@
 # DEB_DIR (default build-deb) holds the .deb files of scripts/build-packages.sh,
 # which it runs when there are none; BUILD_DIR (default the package build's
 # own tree in DEB_DIR) holds the device side, tests/kernel/gadget_host. The
-# stage's files (initrd, console log, results) go to build-kernel/. It ends
+# stage's files (initrd, console log, the guest's share with the results)
+# go to build-kernel/. It ends
 # with the line "kernel: N passed, N failed, N skipped" and fails when a
 # case failed.
 #
@@ -79,7 +80,7 @@ fi
 
 # --- The initrd: busybox (which finds its applets by that name), /init and the modules ---
 rm -rf "$stage_dir"
-mkdir -p "$stage_dir/initrd/bin" "$stage_dir/initrd/modules" "$stage_dir/results"
+mkdir -p "$stage_dir/initrd/bin" "$stage_dir/initrd/modules"
 (cd "$stage_dir/initrd" && mkdir -p dev proc sys)
 cp /bin/busybox "$stage_dir/initrd/bin/busybox"
 cp tests/kernel/initrd-init.sh "$stage_dir/initrd/init"
@@ -89,18 +90,22 @@ for module in "${modules[@]}"; do
 done
 (cd "$stage_dir/initrd" && find . | busybox cpio -o -H newc 2>/dev/null | gzip -1) >"$stage_dir/initrd.gz"
 
+# --- The guest's own share: what it runs, wherever this tree and the
+# packages lie (the guest's /tmp, for one, is a tmpfs of its own), and its results ---
+share=$stage_dir/share
+mkdir -p "$share/debs" "$share/results"
+cp "$deb_dir"/brindex_*.deb "$deb_dir"/brindexctl_*.deb "$deb_dir"/brindex-udev_*.deb "$share/debs/"
+cp "$gadget_host" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py tests/accessibility/atspi_window.py "$share/"
+
 # --- The guest ---
 accel=(-accel tcg)
 if [[ -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
 echo "== booting $package $version under qemu (${accel[1]}), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-# The guest's settings travel on the kernel's command line, which hands
-# unknown NAME=VALUE words to init as environment variables.
 # The console shows only what the guest prints and the kernel's emergencies;
-# the whole kernel log lands in results/dmesg.
-append="console=ttyS0 panic=-1 quiet loglevel=1 log_buf_len=4M brindex_stage=$repo/tests/kernel/guest-stage.sh"
-append+=" brindex_debs=$deb_dir brindex_gadget_host=$gadget_host brindex_cases=$repo/tests/kernel/kernel_cases.py"
-# BRINDEX_KERNEL_CASES=WORD,... runs only the cases whose names hold one of the words.
-append+=" brindex_only=${BRINDEX_KERNEL_CASES:-}"
+# the whole kernel log lands in results/dmesg. BRINDEX_KERNEL_CASES=WORD,...
+# runs only the cases whose names hold one of the words: the kernel hands
+# unknown NAME=VALUE words of its command line to init as environment.
+append="console=ttyS0 panic=-1 quiet loglevel=1 log_buf_len=4M brindex_only=${BRINDEX_KERNEL_CASES:-}"
 boot_start=$(date +%s)
 status=0
 # Only a bound on a guest that hangs; the stage takes about 3 minutes under TCG.
@@ -108,14 +113,14 @@ timeout --kill-after=10 900 qemu-system-x86_64 -machine q35 "${accel[@]}" -smp 2
   -nographic -no-reboot -nic none -kernel "$kernel_dir/vmlinuz" -initrd "$stage_dir/initrd.gz" -append "$append" \
   -device isa-debug-exit,iobase=0xf4,iosize=0x01 \
   -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
-  -virtfs "local,path=$stage_dir/results,mount_tag=results,security_model=none" \
+  -virtfs "local,path=$share,mount_tag=stage,security_model=none" \
   </dev/null >"$stage_dir/console.log" 2>&1 || status=$?
 boot_seconds=$(($(date +%s) - boot_start))
 
 # The guest writes one line per case to results/cases: "pass NAME SECONDS",
 # "fail NAME SECONDS", "skip NAME SECONDS"; the details, figures and what the
 # devices received lie beside it.
-results=$stage_dir/results
+results=$share/results
 cases=$results/cases
 touch "$cases"
 [[ -f $results/details ]] && cat "$results/details"
