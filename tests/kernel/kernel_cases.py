@@ -182,7 +182,7 @@ class Devices:
             reports += more
 
     def expect(self, count):
-        """The next `count` reports that reach the controller, and nothing more."""
+        """The reports that have reached the controller, once there are `count`."""
         return self.take("controller", count, 10000)
 
     def settings(self):
@@ -277,7 +277,8 @@ class Window:
 class KernelCase(unittest.TestCase):
     """Each case starts with the neighbour plugged and the controller
     answering and holding EXAMPLE; each ends with nothing but the kernel's own
-    LED reports having reached the neighbour."""
+    LED reports having reached the neighbour, and nothing it did not expect
+    the controller."""
 
     def setUp(self):
         DEVICES.behave("answers")
@@ -286,12 +287,14 @@ class KernelCase(unittest.TestCase):
         DEVICES.plug("neighbour")
 
     def tearDown(self):
+        stray = [report.hex() for report in DEVICES.take("controller")]
         neighbour = DEVICES.take("neighbour")
         others = [report.hex() for report in neighbour if report != b"\x00"]
         DEVICES.neighbour_led_reports += len(neighbour) - len(others)
         self.assertEqual(others, [], "reports that reached the neighbour")
         self.assertLessEqual(DEVICES.neighbour_led_reports, DEVICES.neighbour_enumerations,
                              "more LED reports than the neighbour's enumerations")
+        self.assertEqual(stray, [], "reports that reached the controller beyond those the case expected")
 
     def plug_controller(self):
         DEVICES.plug("controller")
@@ -484,7 +487,6 @@ class TheWindow(WindowCase):
         window = self.window
         DEVICES.unplug("neighbour")
         flaps = 200
-        burner = subprocess.Popen(["/bin/sh", "-c", "while :; do :; done"])
         outcome = {}
 
         def flap():
@@ -493,17 +495,21 @@ class TheWindow(WindowCase):
             except AssertionError as error:
                 outcome["error"] = error
         flapper = threading.Thread(target=flap)
+        burner = subprocess.Popen(["/bin/sh", "-c", "while :; do :; done"])
         nodes_before = neighbour_hidraw_nodes_made()
         start = time.monotonic()
         flapper.start()
         # Meanwhile the program holds the controller open, and only it.
         samples = []
-        while flapper.is_alive():
-            samples.append(window.open_nodes())
-            flapper.join(0.25)
+        try:
+            while flapper.is_alive():
+                samples.append(window.open_nodes())
+                flapper.join(0.25)
+        finally:
+            flapper.join()
+            burner.kill()
+            burner.wait()
         seconds = time.monotonic() - start
-        burner.kill()
-        burner.wait()
         if "error" in outcome:
             raise outcome["error"]
         detail("  %d flaps of the neighbour in %.1f s beside a CPU burner: configured %d times, %d hidraw nodes"

@@ -123,6 +123,7 @@ boot_seconds=$(($(date +%s) - boot_start))
 results=$share/results
 cases=$results/cases
 touch "$cases"
+grep -a '^guest: ' "$stage_dir/console.log" | tr -d '\r' || true
 [[ -f $results/details ]] && cat "$results/details"
 while read -r verdict name seconds; do
   printf '  %-4s %-62s %6s s\n' "$verdict" "$name" "$seconds"
