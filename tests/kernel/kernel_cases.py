@@ -595,14 +595,15 @@ def answer_or_none(probe):
 
 class WithoutUdevd(WindowCase):
     def test_a_controller_plugged_after_start_is_noticed(self):
-        # As in a container: no udevd, so no udev events; the kernel still
-        # makes and removes the nodes. Last, as it stops udevd.
+        # As in a container: no udevd, so no udev events and no /run/udev;
+        # the kernel still makes and removes the nodes. Last, as it stops udevd.
         DEVICES.unplug("controller")
         subprocess.run(["udevadm", "control", "--exit"], check=True)
         window = None
         try:
             ui.wait_for(lambda: not subprocess.run(["pidof", "systemd-udevd"], capture_output=True).stdout,
                         "udevd to end")
+            os.rename("/run/udev", "/run/udev.away")
             window = Window()
             self.assertEqual(window.lamp(), ui.NOT_CONNECTED)
             node = self.plug_controller()
@@ -617,6 +618,8 @@ class WithoutUdevd(WindowCase):
         finally:
             if window is not None:
                 window.close()
+            if os.path.exists("/run/udev.away"):
+                os.rename("/run/udev.away", "/run/udev")
             subprocess.run(["/lib/systemd/systemd-udevd", "--daemon"], check=True, stderr=subprocess.DEVNULL)
 
 
