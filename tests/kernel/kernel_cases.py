@@ -88,8 +88,8 @@ def hidraw_nodes(product):
     """The hidraw nodes whose USB device has this product string."""
     nodes = []
     for entry in glob.glob("/sys/class/hidraw/hidraw*"):
-        usb_device = os.path.dirname(os.path.dirname(os.path.realpath(entry + "/device")))
         try:
+            usb_device = os.path.dirname(os.path.dirname(os.path.realpath(entry + "/device")))
             with open(os.path.join(usb_device, "product"), encoding="utf-8") as attribute:
                 if attribute.read().strip() == product:
                     nodes.append("/dev/" + os.path.basename(entry))
