@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 
 # dpkg-dev reads debian/control (dpkg-checkbuilddeps) and builds the packages.
 tool_packages=(dpkg-dev)
-test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress)
+# qemu and busybox boot Debian's own kernel for the real-kernel stage
+# (tests/kernel/run-stage.sh), whose image it unpacks without installing.
+test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress
+  qemu-system-x86 busybox-static)
 profile=(-Pnocheck)
 if [[ "${1:-}" == "--test" ]]; then
   tool_packages+=("${test_packages[@]}")

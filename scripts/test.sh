@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Brindex and runs every test: once in the Debian package build
-# (build-deb/, whose .deb files are tested too), once with AddressSanitizer
-# and UndefinedBehaviorSanitizer (build-asan/); then fuzzes and builds for
+# (build-deb/, whose .deb files are tested too, also against Debian's own
+# kernel under qemu), once with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/); then fuzzes and builds for
 # Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,21 @@ if ! DEB_BUILD_OPTIONS="nocheck werror parallel=$jobs" scripts/build-packages.sh
 fi
 echo "== Debian package build took $(( $(date +%s) - package_start )) s"
 BRINDEX_DEBS=$PWD/build-deb run_tests "build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+
+# The packages against Debian's own kernel under qemu, with the controller
+# as a real USB HID device (tests/kernel/run-stage.sh).
+echo "== Real kernel: the packages under qemu with USB HID gadgets"
+kernel_start=$(date +%s)
+kernel_status=0
+tests/kernel/run-stage.sh build-deb 2>&1 | tee build-deb/kernel-stage.log || kernel_status=$?
+kernel_counts=$(sed -n 's/^kernel: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
+  build-deb/kernel-stage.log | tail -n 1)
+[[ -n $kernel_counts ]] || { echo "The real-kernel stage gave no count"; exit 1; }
+read -r kernel_passed kernel_failed kernel_skipped <<<"$kernel_counts"
+((kernel_status == 0 && kernel_failed == 0)) || exit 1
+passed=$((passed + kernel_passed))
+skipped=$((skipped + kernel_skipped))
+echo "== Real-kernel stage took $(( $(date +%s) - kernel_start )) s"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== Fuzzing (clang, libFuzzer), 1,000,000 inputs each"
@@ -88,5 +104,6 @@ else
   echo "== Windows build took $(( $(date +%s) - windows_start )) s"
 fi
 
-# Both suites, the fuzz runs and the Windows stage, in the closing line CI reads.
+# Both suites, the real-kernel stage, the fuzz runs and the Windows stage, in
+# the closing line CI reads.
 echo "tests: $passed passed, 0 failed, $skipped skipped"

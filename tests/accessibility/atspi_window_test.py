@@ -19,16 +19,11 @@ import sys
 import tempfile
 import time
 import unittest
-import warnings
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
-import pyatspi  # noqa: E402
-
-# pyatspi calls parts of libatspi that its later versions deprecate.
-warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
+from atspi_window import (CONNECTED, FIELDS, IDLE_SWATCH, LAMP, LEDS_ALL, LIMIT_S, MAIN_SWATCH,
+                          NOT_CONNECTED, ON_TIME, READ, SENSOR, SLIDER, WRITE, control_in, describe,
+                          descendants, do_action, find_app, fresh, pyatspi, value_of, wait_for,
+                          window_with_controls)
 
 WRAPPER, HOST, PROGRAM = sys.argv[1:4]
 
@@ -40,104 +35,6 @@ if PLATFORM not in PLATFORM_PLUGINS:
     sys.exit("QT_QPA_PLATFORM must name one of " + ", ".join(PLATFORM_PLUGINS))
 # The display's screen, WIDTHxHEIGHT.
 SCREEN = tuple(int(n) for n in os.environ["BRINDEX_ATSPI_SCREEN"].split("x"))
-
-# Only a bound on how long a broken test may hang; every wait ends as soon
-# as its state is reached.
-LIMIT_S = 30.0
-
-FIELDS = [
-    # name, value, minimum, maximum, step
-    ("Количество светодиодов в ленте", 1, 1, 10000, 1),
-    ("Количество светодиодов подсветки в режиме ожидания", 3, 0, 65535, 1),
-    ("Время включения лестницы после срабатывания датчика, сек", 20, 1, 300, 1),
-    ("Задержка между полным включением и началов выключения лестницы, сек", 15, 1, 300, 1),
-    ("Минимальная длина сигнала от сенсора, сек", 0.10, 0, 2.5, 0.1),
-    ("Минимальная длина сигнала от фотосенсора, сек", 10, 1, 1800, 1),
-]
-SENSOR = FIELDS[4][0]
-LEDS_ALL = FIELDS[0][0]
-ON_TIME = FIELDS[2][0]
-SLIDER = "Чувствительность фотосенсора"
-MAIN_SWATCH = "Основной цвет"
-IDLE_SWATCH = "Подсветка в режиме ожидания"
-READ = "Прочитать настройки"
-WRITE = "Записать настройки"
-LAMP = "Готовность устройства"
-CONNECTED = "подключено"
-NOT_CONNECTED = "не подключено"
-
-
-def pump():
-    """Delivers the AT-SPI events that have arrived."""
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(probe, what):
-    """Polls `probe` until it gives a true value, which is returned."""
-    deadline = time.monotonic() + LIMIT_S
-    while True:
-        pump()
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError("gave up waiting for " + what)
-        time.sleep(0.02)
-
-
-def fresh(node):
-    """The node with its cached properties dropped, so reads go to the program."""
-    node.clear_cache()
-    return node
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
-
-
-def value_of(node):
-    try:
-        value = node.queryValue()
-    except NotImplementedError:
-        return None
-    return (value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement)
-
-
-def describe(node, depth=0):
-    """One line per node: role, name, value and range, text, description, actions."""
-    parts = [node.getRoleName(), repr(node.name)]
-    value = value_of(node)
-    if value is not None:
-        parts.append("value=%g range=%g..%g step=%g" % value)
-    try:
-        parts.append("text=%r" % node.queryText().getText(0, -1))
-    except NotImplementedError:
-        pass
-    if node.description:
-        parts.append("description=%r" % node.description)
-    try:
-        action = node.queryAction()
-        parts.append("actions=%s" % [action.getName(i) for i in range(action.nActions)])
-    except NotImplementedError:
-        pass
-    lines = ["  " * depth + " ".join(parts)]
-    for child in node:
-        if child is not None:
-            lines.extend(describe(child, depth + 1))
-    return lines
-
-
-def do_action(node, name):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    if name not in names:
-        raise AssertionError("%r has no action %s, only %s" % (node.name, name, names))
-    action.doAction(names.index(name))
 
 
 class Host:
@@ -205,8 +102,8 @@ class WindowThroughAtspi(unittest.TestCase):
         pyatspi.Registry.registerEventListener(self.listener, *self.EVENTS)
         self.host = Host()
         self.addCleanup(self._close_host_quietly)
-        self.app = wait_for(self._find_app, "the program on the accessibility bus")
-        self.frame = wait_for(lambda: self._frame_with_controls(), "the window with its controls")
+        self.app = wait_for(lambda: find_app(self.host.pid), "the program on the accessibility bus")
+        self.frame = wait_for(lambda: window_with_controls(self.app), "the window with its controls")
 
     def tearDown(self):
         pyatspi.Registry.deregisterEventListener(self.listener, *self.EVENTS)
@@ -216,24 +113,8 @@ class WindowThroughAtspi(unittest.TestCase):
         # too, where the X-only parts of the window have nothing to do.
         self.assertEqual(self.host.close(), "", "the program printed this")
 
-    def _find_app(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.host.pid:
-                return app
-        return None
-
-    def _frame_with_controls(self):
-        for window in self.app:
-            if window is not None and window.name == "Brindex v3.1":
-                if any(n.name == LAMP and n.getRoleName() != "label" for n in descendants(window)):
-                    return window
-        return None
-
     def control(self, name, role=None):
-        found = [n for n in descendants(self.frame)
-                 if n.name == name and n.getRoleName() != "label" and (role is None or n.getRoleName() == role)]
-        self.assertEqual(len(found), 1, "controls named %r: %d" % (name, len(found)))
-        return found[0]
+        return control_in(self.frame, name, role)
 
     def description_of(self, name):
         return fresh(self.control(name)).description

@@ -75,6 +75,16 @@ inline Bytes WithStandbyCount(Bytes settings, std::uint16_t count) {
   return settings;
 }
 
+// The controller's report descriptor: vendor page, 64-byte input and output
+// reports, with report ID 1 on both when numbered.
+inline Bytes ControllerReportDescriptor(bool numbered) {
+  Bytes descriptor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
+  if (numbered) descriptor.insert(descriptor.end(), {0x85, 0x01});
+  descriptor.insert(descriptor.end(), {0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81,
+                                       0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0});
+  return descriptor;
+}
+
 // The program's 65-byte commands, report ID 0 first.
 inline Bytes ReadRequest() { return Padded({0x00, kReadRequestCommand}, 65); }
 inline Bytes WriteCommandWith(const Bytes& settings) {

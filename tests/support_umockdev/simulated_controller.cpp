@@ -131,14 +131,6 @@ void MakePty(int& master_fd, int& slave_fd, dev_t& number, std::string& slave_pa
 
 }  // namespace
 
-std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered) {
-  std::vector<std::uint8_t> descriptor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
-  if (numbered) descriptor.insert(descriptor.end(), {0x85, 0x01});
-  descriptor.insert(descriptor.end(), {0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81,
-                                       0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0});
-  return descriptor;
-}
-
 SimulatedHidDevice::~SimulatedHidDevice() {
   if (master_fd_ >= 0) close(master_fd_);
   if (slave_fd_ >= 0) close(slave_fd_);

@@ -53,16 +53,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/controller_reports.h"
 #include "terminal_holder.h"
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 
 namespace brindex::testing {
-
-// The controller's report descriptor: vendor page, 64-byte input and output
-// reports, with report ID 1 on both when numbered.
-std::vector<std::uint8_t> ControllerReportDescriptor(bool numbered);
 
 struct SimulatedDeviceTraits {
   std::string product = "Tamvero 3.1";
