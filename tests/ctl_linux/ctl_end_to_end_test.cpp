@@ -63,16 +63,7 @@ TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   AnsweringController controller(device, kExampleSettings);
   CtlResult result = Run({QStringLiteral("read")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "led_count            300\n"
-            "standby_led_count    10\n"
-            "on_time_s            20\n"
-            "off_delay_s          15\n"
-            "sensor_min_signal_s  2.12\n"
-            "photo_min_signal_s   10\n"
-            "photo_sensitivity    999\n"
-            "main_colour          #123456\n"
-            "standby_colour       #303000\n");
+  EXPECT_EQ(result.out, kExampleText);
   result = Run({QStringLiteral("read"), QStringLiteral("--json")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);
