@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "support/document_file.h"
 #include "support/fake_hid_backend.h"
 
 namespace brindex::ctl {
@@ -56,13 +56,7 @@ class CommandLineTest : public ::testing::Test {
     return code;
   }
 
-  std::string WriteFile(const std::string& text) {
-    const QString path = dir.filePath(QStringLiteral("stairs.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path.toStdString();
-  }
+  std::string WriteFile(const std::string& text) { return testing::WriteDocumentFile(dir, text); }
 
   std::shared_ptr<testing::FakeHidBus> bus = std::make_shared<testing::FakeHidBus>();
   std::shared_ptr<StoringController> stairs = std::make_shared<StoringController>();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include "answering_controller.h"
 #include "ctl_runner.h"
 #include "simulated_controller.h"
+#include "support/document_file.h"
 #include "vanishing_sysfs.h"
 
 namespace brindex::testing {
@@ -30,13 +30,7 @@ class CtlEndToEndTest : public ::testing::Test {
  protected:
   CtlResult Run(QStringList arguments, const std::string& input = {}) { return RunBrindexctl({arguments, input}); }
 
-  std::string WriteFile(const std::string& text) {
-    const QString path = dir_.filePath(QStringLiteral("stairs.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path.toStdString();
-  }
+  std::string WriteFile(const std::string& text) { return testing::WriteDocumentFile(dir_, text); }
 
   QTemporaryDir dir_;
   SimulatedHidBus bus_;
