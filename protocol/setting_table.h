@@ -88,14 +88,16 @@ inline constexpr std::array<const Setting*, 9> kSettings{
 // The places in the report follow the command byte, lie within what every
 // answer carries, and do not overlap.
 constexpr bool PlacesFitTheReport() {
-  for (const Setting* setting : kSettings) {
-    if (setting->report_position <= pos::kCommand || setting->report_width == 0 ||
-        setting->report_position + setting->report_width > 1 + kMinAnswerDataBytes) {
+  for (std::size_t i = 0; i < kSettings.size(); ++i) {
+    const Setting& setting = *kSettings[i];
+    if (setting.report_position <= pos::kCommand || setting.report_width == 0 ||
+        setting.report_position + setting.report_width > 1 + kMinAnswerDataBytes) {
       return false;
     }
-    for (const Setting* other : kSettings) {
-      if (other != setting && other->report_position < setting->report_position + setting->report_width &&
-          setting->report_position < other->report_position + other->report_width) {
+    for (std::size_t k = i + 1; k < kSettings.size(); ++k) {
+      const Setting& other = *kSettings[k];
+      if (other.report_position < setting.report_position + setting.report_width &&
+          setting.report_position < other.report_position + other.report_width) {
         return false;
       }
     }
