@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "protocol/setting_table.h"
 #include "spin_field.h"
 
 namespace brindex {
@@ -14,7 +13,7 @@ class DecimalSpinField : public SpinField {
   // The field of a setting held in hundredths, with its range and step,
   // opening at its initial value.
   explicit DecimalSpinField(const Setting& setting, QWidget* parent = nullptr)
-      : SpinField(2, setting.min, setting.max, setting.step, InitialValue(setting), parent) {}
+      : SpinField(setting, 2, parent) {}
 
   std::int32_t Hundredths() const { return static_cast<std::int32_t>(Units()); }
   void SetHundredths(std::int32_t hundredths) { SetUnits(hundredths); }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "protocol/setting_table.h"
 #include "spin_field.h"
 
 namespace brindex {
@@ -13,7 +12,7 @@ class IntegerSpinField : public SpinField {
   // The field of a whole-number setting, with its range and step, opening
   // at its initial value.
   explicit IntegerSpinField(const Setting& setting, QWidget* parent = nullptr)
-      : SpinField(0, setting.min, setting.max, setting.step, InitialValue(setting), parent) {}
+      : SpinField(setting, 0, parent) {}
 
   std::int32_t Value() const { return static_cast<std::int32_t>(Units()); }
   void SetValue(std::int32_t value) { SetUnits(value); }

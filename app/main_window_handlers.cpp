@@ -64,10 +64,12 @@ void TMainWindow::MainColorMouseDown() { ChooseColour(main_colour_value_, *MainC
 
 void TMainWindow::IdleColorMouseDown() { ChooseColour(idle_colour_value_, *IdleColor); }
 
-// The swatches keep their designed fills until the first read or choice.
+// The colour values start at the settings' defaults; the swatches keep their
+// designed fills until the first read or choice.
 void TMainWindow::FormCreate() {
-  idle_colour_value_ = 0x003030;
-  main_colour_value_ = 0xFFFFFF;
+  const SettingsValues defaults;
+  idle_colour_value_ = defaults.IdleColorValue;
+  main_colour_value_ = defaults.MainColorValue;
 }
 
 SettingsValues TMainWindow::GatherSettings() const {

@@ -2,7 +2,7 @@
 
 namespace brindex {
 
-Slider::Slider(const Setting& setting, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+Slider::Slider(const Setting& setting, QWidget* parent) : QSlider(Qt::Horizontal, parent), shown_(setting) {
   setRange(setting.min, setting.max);
   setSingleStep(setting.step);
   setPageStep(setting.step);

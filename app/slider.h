@@ -15,6 +15,12 @@ class Slider : public QSlider {
   // The slider of a whole-number setting: its range, its step as the
   // increment, opening at its initial value.
   explicit Slider(const Setting& setting, QWidget* parent = nullptr);
+
+  // The setting that the slider shows.
+  const Setting& ShownSetting() const { return shown_; }
+
+ private:
+  const Setting& shown_;
 };
 
 }  // namespace brindex

@@ -20,16 +20,16 @@ std::int64_t Scale(int decimals) { return decimals == 0 ? 1 : 100; }
 
 }  // namespace
 
-SpinField::SpinField(int decimals, std::int64_t minimum, std::int64_t maximum, std::int64_t step,
-                     std::int64_t initial, QWidget* parent)
+SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
     : QAbstractSpinBox(parent),
+      shown_(setting),
       decimals_(decimals),
-      minimum_(minimum),
-      maximum_(maximum),
-      step_(step),
+      minimum_(setting.min),
+      maximum_(setting.max),
+      step_(setting.step),
       beep_(&QApplication::beep) {
   setAccelerated(false);
-  SetUnits(initial);
+  SetUnits(InitialValue(setting));
   announced_units_ = Units();
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
   connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::AnnounceValueChange);

@@ -19,6 +19,8 @@
 #include <functional>
 #include <utility>
 
+#include "protocol/setting_table.h"
+
 namespace brindex {
 
 class SpinField : public QAbstractSpinBox {
@@ -31,9 +33,13 @@ class SpinField : public QAbstractSpinBox {
   Q_PROPERTY(double singleStep READ StepNumber CONSTANT)
 
  public:
-  // `decimals` is 0 or 2; bounds and step are in the smallest unit.
-  SpinField(int decimals, std::int64_t minimum, std::int64_t maximum, std::int64_t step,
-            std::int64_t initial, QWidget* parent = nullptr);
+  // The field of `setting`, with its range and step, opening at its initial
+  // value; `decimals` is 0 or 2, and the setting's numbers are in the
+  // field's smallest unit.
+  SpinField(const Setting& setting, int decimals, QWidget* parent = nullptr);
+
+  // The setting that the field shows.
+  const Setting& ShownSetting() const { return shown_; }
 
   // What the field shows; a text that is no number reads as the lower
   // bound. Reading changes nothing.
@@ -78,6 +84,7 @@ class SpinField : public QAbstractSpinBox {
   void ShowDisplayForm();
   void Refuse();
 
+  const Setting& shown_;
   const int decimals_;
   const std::int64_t minimum_;
   const std::int64_t maximum_;

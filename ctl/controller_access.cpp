@@ -14,8 +14,6 @@
 namespace brindex::ctl {
 namespace {
 
-// A controller has a photo sensor from this revision on, as in the window.
-constexpr std::uint16_t kPhotoSensorRevision = 2;
 // Used when the backend states no input report length: the report ID and
 // the controller's 64 bytes.
 constexpr std::size_t kFallbackReportLength = 65;
@@ -34,7 +32,7 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
     const std::string eight_bit = ToEightBit(entry.product);
     if (!IsKnownDevice(eight_bit)) continue;
     controllers.push_back({entry.path, QString::fromStdU16String(entry.product).toStdString(),
-                           DeviceRevision(eight_bit) >= kPhotoSensorRevision});
+                           HasPhotoSensor(eight_bit)});
   }
   return controllers;
 }

@@ -1,5 +1,7 @@
 #include "controller_session.h"
 
+#include <QByteArray>
+
 #include <ostream>
 #include <string_view>
 
@@ -10,16 +12,14 @@
 namespace brindex::ctl {
 namespace {
 
-std::string WireText(const ReportBytes& report, std::size_t position, std::size_t width) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < width; ++i) {
-    if (i != 0) text += ' ';
-    text += kDigits[report[position + i] >> 4];
-    text += kDigits[report[position + i] & 0xF];
-  }
-  return text;
+// The setting's bytes in the report.
+QByteArray WireBytes(const ReportBytes& report, const Setting& setting) {
+  return QByteArray(reinterpret_cast<const char*>(report.data() + setting.report_position),
+                    static_cast<qsizetype>(setting.report_width));
 }
+
+// Hex digits, a space between bytes: "2c 01".
+std::string WireText(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
 
 }  // namespace
 
@@ -118,23 +118,18 @@ std::optional<ExitCode> ControllerSession::Verify(const SettingsValues& written,
   if (auto failed = AwaitSettings(data, " when the settings were read back; they were written but not verified")) {
     return failed;
   }
-  // The answer's data byte i is report position i + 1.
-  ReportBytes answered{};
-  for (std::size_t i = 0; i < data.size() && i + 1 < answered.size(); ++i) answered[i + 1] = data[i];
+  const ReportBytes answered = AnswerAsReport(data.data(), data.size());
   const SettingsValues kept = DecodeSettingsReport(data.data(), data.size());
 
   std::vector<std::string> differences;
   for (const SettingField& field : SettingFields()) {
-    bool same = true;
-    for (std::size_t i = 0; i < field.setting.report_width; ++i) {
-      same = same && sent[field.setting.report_position + i] == answered[field.setting.report_position + i];
-    }
-    if (same) continue;
+    const QByteArray written_bytes = WireBytes(sent, field.setting);
+    const QByteArray kept_bytes = WireBytes(answered, field.setting);
+    if (written_bytes == kept_bytes) continue;
     std::string line = std::string(field.key) + ": written " + FormatFieldValue(field, field.setting.get(written)) +
                        ", the controller has " + FormatFieldValue(field, field.setting.get(kept));
     if (field.setting.get(written) == field.setting.get(kept)) {
-      line += " (bytes " + WireText(sent, field.setting.report_position, field.setting.report_width) + " written, " +
-              WireText(answered, field.setting.report_position, field.setting.report_width) + " read back)";
+      line += " (bytes " + WireText(written_bytes) + " written, " + WireText(kept_bytes) + " read back)";
     }
     differences.push_back(line);
   }

@@ -35,7 +35,7 @@ void PrintSettingsText(const SettingsValues& values, bool photo_sensor, std::ost
   for (const SettingField& field : SettingFields()) {
     out << field.key << std::string(width + 2 - field.key.size(), ' ') << FormatFieldValue(field, field.setting.get(values));
     // The window greys this one out on such a controller; it is still written.
-    if (field.key == kPhotoSensitivityKey && !photo_sensor) out << " (no photo sensor)";
+    if (NeedsPhotoSensor(field) && !photo_sensor) out << " (no photo sensor)";
     out << '\n';
   }
 }

@@ -14,7 +14,7 @@ constexpr std::array<SettingField, kSettings.size()> kFields{{
     {"off_delay_s", settings::kDelayTime},
     {"sensor_min_signal_s", settings::kSensorTime},
     {"photo_min_signal_s", settings::kPhotoTime},
-    {kPhotoSensitivityKey, settings::kPhotoLevel},
+    {"photo_sensitivity", settings::kPhotoLevel},
     {"main_colour", settings::kMainColour},
     {"standby_colour", settings::kIdleColour},
 }};

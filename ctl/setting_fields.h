@@ -26,9 +26,9 @@ std::span<const SettingField> SettingFields();
 // The entry named `key`, or null.
 const SettingField* FindSettingField(std::string_view key);
 
-// The field whose settings the photo sensor uses and that the window only
-// lets the user change on a controller that has one.
-inline constexpr std::string_view kPhotoSensitivityKey = "photo_sensitivity";
+// Whether the field is the photo sensor's sensitivity, which the window only
+// lets the user change on a controller that has a photo sensor.
+inline bool NeedsPhotoSensor(const SettingField& field) { return &field.setting == &settings::kPhotoLevel; }
 
 // A value as text: whole numbers plainly, hundredths with two decimals
 // ("2.10"), colours as "#rrggbb".

@@ -47,8 +47,8 @@ int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vec
   if (auto failed = session.Open()) return *failed;
   for (const Change& change : changes) {
     // The window lets nobody change it on such a controller either.
-    if (change.field->key == kPhotoSensitivityKey && !session.controller().photo_sensor) {
-      console.err << kProgram << kPhotoSensitivityKey << ": the controller at " << session.controller().path
+    if (NeedsPhotoSensor(*change.field) && !session.controller().photo_sensor) {
+      console.err << kProgram << change.field->key << ": the controller at " << session.controller().path
                   << " has no photo sensor; nothing was written\n";
       return kExitDataError;
     }

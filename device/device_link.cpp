@@ -7,13 +7,6 @@
 
 namespace brindex {
 
-namespace {
-// A controller has a photo sensor from this revision on.
-constexpr std::uint16_t kPhotoSensorRevision = 2;
-
-bool HasPhotoSensor(const std::string& product) { return DeviceRevision(product) >= kPhotoSensorRevision; }
-}  // namespace
-
 DeviceLink::DeviceLink(HidDeviceController& HidController, LinkView& view)
     : HidController_(HidController), view_(view) {}
 

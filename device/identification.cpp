@@ -13,6 +13,11 @@ std::uint16_t DeviceRevision(std::string_view product) {
   return static_cast<std::uint16_t>(product[at] - '0');
 }
 
+bool HasPhotoSensor(std::string_view product) {
+  constexpr std::uint16_t kPhotoSensorRevision = 2;
+  return DeviceRevision(product) >= kPhotoSensorRevision;
+}
+
 std::string ToEightBit(std::u16string_view product) {
   std::string text;
   text.reserve(product.size());

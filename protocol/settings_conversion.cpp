@@ -10,20 +10,54 @@ namespace {
 
 constexpr std::int64_t kTicksPerSecond = 25;
 
+// Each setting's bytes go at its place in the table, in the wire form that
+// its width there stands for; a width that does not fit the form fails the
+// build.
+
 // The controller's 16-bit rule: low byte of (v rem 256), then low byte of
 // (v div 256), both truncated toward zero. For 0..65535 this is plain
 // little-endian; a negative value not a multiple of 256 gets a high byte one
 // above its two's complement, as both parts are truncated toward zero before
 // their low bytes are taken.
-void PutSixteenBit(ReportBytes& report, std::size_t position, std::int64_t value) {
-  report[position] = static_cast<std::uint8_t>(value % 256);
-  report[position + 1] = static_cast<std::uint8_t>(value / 256);
+template <const Setting& setting>
+void PutSixteenBit(ReportBytes& report, std::int64_t value) {
+  static_assert(setting.report_width == 2);
+  report[setting.report_position] = static_cast<std::uint8_t>(value % 256);
+  report[setting.report_position + 1] = static_cast<std::uint8_t>(value / 256);
 }
 
-void PutColor(ReportBytes& report, std::size_t position, ColorValue color) {
-  report[position] = static_cast<std::uint8_t>(color >> 8);        // green
-  report[position + 1] = static_cast<std::uint8_t>(color);         // red
-  report[position + 2] = static_cast<std::uint8_t>(color >> 16);   // blue
+template <const Setting& setting>
+std::int32_t SixteenBit(const ReportBytes& report) {
+  static_assert(setting.report_width == 2);
+  return report[setting.report_position] + 256 * report[setting.report_position + 1];
+}
+
+template <const Setting& setting>
+void PutByte(ReportBytes& report, std::int64_t value) {
+  static_assert(setting.report_width == 1);
+  report[setting.report_position] = static_cast<std::uint8_t>(value);
+}
+
+template <const Setting& setting>
+std::int32_t Byte(const ReportBytes& report) {
+  static_assert(setting.report_width == 1);
+  return report[setting.report_position];
+}
+
+// Green, red, blue on the wire.
+template <const Setting& setting>
+void PutColor(ReportBytes& report, ColorValue color) {
+  static_assert(setting.report_width == 3);
+  report[setting.report_position] = static_cast<std::uint8_t>(color >> 8);        // green
+  report[setting.report_position + 1] = static_cast<std::uint8_t>(color);         // red
+  report[setting.report_position + 2] = static_cast<std::uint8_t>(color >> 16);   // blue
+}
+
+template <const Setting& setting>
+ColorValue Color(const ReportBytes& report) {
+  static_assert(setting.report_width == 3);
+  const std::size_t at = setting.report_position;
+  return static_cast<ColorValue>(report[at + 1] + 256 * report[at] + 65536 * report[at + 2]);
 }
 
 // The ON time in ticks is a signed 32-bit number before it goes on the
@@ -42,23 +76,6 @@ std::int64_t SensorTicks(std::int32_t hundredths) {
   return std::int64_t{hundredths} * kTicksPerSecond / 100;
 }
 
-// Reads data byte `index`, or 0 past the end of a short answer.
-class AnswerBytes {
- public:
-  AnswerBytes(const std::uint8_t* data, std::size_t count) : data_(data), count_(count) {}
-  std::int32_t Byte(std::size_t index) const {
-    return data_ != nullptr && index < count_ ? data_[index] : 0;
-  }
-  std::int32_t Word(std::size_t index) const { return Byte(index) + 256 * Byte(index + 1); }
-  ColorValue Color(std::size_t index) const {  // green, red, blue on the wire
-    return static_cast<ColorValue>(Byte(index + 1) + 256 * Byte(index) + 65536 * Byte(index + 2));
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t count_;
-};
-
 // ticks / 25 rounded to whole seconds and limited to the setting's range; a
 // tick count over 25 never falls on a half, so rounding up from x.5 cannot arise.
 std::int32_t ShortTicksToSeconds(const Setting& setting, std::int32_t ticks) {
@@ -75,41 +92,39 @@ void BuildReadRequest(ReportBytes& ReportBuffer) {
 void BuildWriteReport(ReportBytes& ReportBuffer, const SettingsValues& values) {
   ClearReport(ReportBuffer);
   ReportBuffer[pos::kCommand] = kWriteCommand;
-  PutSixteenBit(ReportBuffer, pos::kLedCount, values.LEDs_all);
-  PutSixteenBit(ReportBuffer, pos::kIdleLedCount, values.Idle_LEDs);
-  PutColor(ReportBuffer, pos::kMainColor, values.MainColorValue);
-  PutColor(ReportBuffer, pos::kIdleColor, values.IdleColorValue);
-  PutSixteenBit(ReportBuffer, pos::kOnTime, OnTimeTicks(values.LEDs_all, values.ON_time));
-  PutSixteenBit(ReportBuffer, pos::kDelayTime, std::int64_t{values.Delay_time} * kTicksPerSecond);
-  ReportBuffer[pos::kSensorTime] = static_cast<std::uint8_t>(SensorTicks(values.Sensor_time));
-  PutSixteenBit(ReportBuffer, pos::kPhotoTime, values.Photo_time);
-  PutSixteenBit(ReportBuffer, pos::kPhotoLevel, values.PhotoLevel);
+  PutSixteenBit<settings::kLedCount>(ReportBuffer, values.LEDs_all);
+  PutSixteenBit<settings::kIdleLedCount>(ReportBuffer, values.Idle_LEDs);
+  PutColor<settings::kMainColour>(ReportBuffer, values.MainColorValue);
+  PutColor<settings::kIdleColour>(ReportBuffer, values.IdleColorValue);
+  PutSixteenBit<settings::kOnTime>(ReportBuffer, OnTimeTicks(values.LEDs_all, values.ON_time));
+  PutSixteenBit<settings::kDelayTime>(ReportBuffer, std::int64_t{values.Delay_time} * kTicksPerSecond);
+  PutByte<settings::kSensorTime>(ReportBuffer, SensorTicks(values.Sensor_time));
+  PutSixteenBit<settings::kPhotoTime>(ReportBuffer, values.Photo_time);
+  PutSixteenBit<settings::kPhotoLevel>(ReportBuffer, values.PhotoLevel);
 }
 
 SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count) {
-  // Data byte i is report position i + 1.
-  const AnswerBytes answer(data, count);
-  constexpr std::size_t kData = 1;
+  const ReportBytes answer = AnswerAsReport(data, count);
   SettingsValues values;
-  values.LEDs_all = Clamped(settings::kLedCount, answer.Word(pos::kLedCount - kData));
-  values.Idle_LEDs = Clamped(settings::kIdleLedCount, answer.Word(pos::kIdleLedCount - kData));
-  values.MainColorValue = answer.Color(pos::kMainColor - kData);
-  values.IdleColorValue = answer.Color(pos::kIdleColor - kData);
+  values.LEDs_all = Clamped(settings::kLedCount, SixteenBit<settings::kLedCount>(answer));
+  values.Idle_LEDs = Clamped(settings::kIdleLedCount, SixteenBit<settings::kIdleLedCount>(answer));
+  values.MainColorValue = Color<settings::kMainColour>(answer);
+  values.IdleColorValue = Color<settings::kIdleColour>(answer);
 
   // The long-strip test uses the count as the field holds it, not the wire's.
-  const std::int32_t on_ticks = answer.Word(pos::kOnTime - kData);
+  const std::int32_t on_ticks = SixteenBit<settings::kOnTime>(answer);
   if (IsLongStrip(values.LEDs_all)) {
     const std::int64_t seconds = LongStripSeconds(on_ticks, LongStripFactor(values.LEDs_all));
     values.ON_time = static_cast<std::int32_t>(Clamped(settings::kOnTime, seconds));
   } else {
     values.ON_time = ShortTicksToSeconds(settings::kOnTime, on_ticks);
   }
-  values.Delay_time = ShortTicksToSeconds(settings::kDelayTime, answer.Word(pos::kDelayTime - kData));
+  values.Delay_time = ShortTicksToSeconds(settings::kDelayTime, SixteenBit<settings::kDelayTime>(answer));
   // ticks / 25 s = ticks x 4 hundredths, exact; the field's range is less
   // than a byte of ticks can say.
-  values.Sensor_time = Clamped(settings::kSensorTime, answer.Byte(pos::kSensorTime - kData) * 4);
-  values.Photo_time = Clamped(settings::kPhotoTime, answer.Word(pos::kPhotoTime - kData));
-  values.PhotoLevel = Clamped(settings::kPhotoLevel, answer.Word(pos::kPhotoLevel - kData));
+  values.Sensor_time = Clamped(settings::kSensorTime, Byte<settings::kSensorTime>(answer) * 4);
+  values.Photo_time = Clamped(settings::kPhotoTime, SixteenBit<settings::kPhotoTime>(answer));
+  values.PhotoLevel = Clamped(settings::kPhotoLevel, SixteenBit<settings::kPhotoLevel>(answer));
   return values;
 }
 

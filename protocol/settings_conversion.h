@@ -15,11 +15,11 @@ void BuildReadRequest(ReportBytes& ReportBuffer);
 // ClearReport, then the write command with every field of `values`.
 void BuildWriteReport(ReportBytes& ReportBuffer, const SettingsValues& values);
 
-// Decodes an answer's data bytes (the report without its ID; data byte i is
-// report position i + 1). Reads data bytes 1 to 19 only, never past `count`;
-// the caller has already checked count >= kMinAnswerDataBytes (should a
-// shorter answer slip through, its missing bytes count as zero). The result
-// holds every value as the window's field will show it.
+// Decodes an answer's data bytes (the report without its ID, placed as
+// AnswerAsReport places them). Reads the settings' places only, never past
+// `count`; the caller has already checked count >= kMinAnswerDataBytes
+// (should a shorter answer slip through, its missing bytes count as zero).
+// The result holds every value as the window's field will show it.
 SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count);
 
 }  // namespace brindex

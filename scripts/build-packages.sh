@@ -15,14 +15,8 @@ out=$(realpath -m "${1:-build-deb}")
 shift || true
 
 source_dir=$out/source
-rm -rf "$source_dir"
 rm -f "$out"/*.deb "$out"/*.buildinfo "$out"/*.changes "$out"/build.log
-mkdir -p "$source_dir"
-# The files git knows of or would add (tracked, and untracked but not
-# ignored), as they are in the working tree.
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
-  tar --null -T - -cf - | tar -xf - -C "$source_dir"
+scripts/copy-tree.sh "$source_dir"
 
 # All binary packages (-b) unless the options choose (-A, -B, --build=).
 build=(-b)

@@ -3,8 +3,10 @@
 # Building needs the source package's Build-Depends (debian/control): with
 # --test all of them, otherwise those left when the tests are not built (the
 # nocheck profile). Testing needs, beyond them, the tools below, which the
-# other stages of scripts/test.sh and the package checks use.
+# other stages of scripts/test.sh and the package checks use. Further
+# packages named after the options (a script's own tools) are installed too.
 # Only what is missing is installed; nothing is printed when all is there.
+#   scripts/install-deps.sh [--test] [PACKAGE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,9 @@ profile=(-Pnocheck)
 if [[ "${1:-}" == "--test" ]]; then
   tool_packages+=("${test_packages[@]}")
   profile=()
+  shift
 fi
+tool_packages+=("$@")
 
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)

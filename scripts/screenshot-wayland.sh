@@ -4,26 +4,8 @@
 # that it draws itself there, to docs/screenshot-wayland.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-
-needed=()
-for package in weston qt6-wayland imagemagick; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || needed+=("$package")
-done
-if [[ ${#needed[@]} -gt 0 ]]; then
-  sudo_cmd=()
-  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null
-fi
-
-build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DBRINDEX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target brindex
-
+program=$(scripts/build-window.sh weston qt6-wayland imagemagick)
 mkdir -p docs
-program=$(realpath "$build_dir/app/brindex")
 output=$(realpath docs)/screenshot-wayland.png
 # The pixman renderer draws the output (the headless default draws nothing);
 # --debug lets weston-screenshooter take it. The desktop is one colour with

@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QByteArray>
+
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -34,13 +36,10 @@ using brindex::testing::SimulatedHidBus;
 using brindex::testing::SimulatedHidDevice;
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    out += digits;
-  }
-  return out.empty() ? "-" : out;
+  if (bytes.empty()) return "-";
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+      .toHex()
+      .toStdString();
 }
 
 std::vector<std::uint8_t> FromHex(const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "protocol/setting_table.h"
 #include "protocol/settings_conversion.h"
@@ -23,6 +24,16 @@ const Setting& SettingAt(int index) { return *kSettings.at(static_cast<std::size
 const ctl::SettingField& FieldOf(const Setting& setting) {
   const auto fields = ctl::SettingFields();
   return *std::find_if(fields.begin(), fields.end(), [&](const ctl::SettingField& f) { return &f.setting == &setting; });
+}
+
+// The window's widgets of one kind that say they show `setting`.
+template <typename Widget>
+std::vector<Widget*> Showing(const TMainWindow& window, const Setting& setting) {
+  std::vector<Widget*> found;
+  for (Widget* widget : window.findChildren<Widget*>()) {
+    if (&widget->ShownSetting() == &setting) found.push_back(widget);
+  }
+  return found;
 }
 
 // An answer's data bytes with `fill` in the setting's place and zero elsewhere.
@@ -52,7 +63,7 @@ class SettingTableTest : public QObject {
   void EachSetting_data() {
     QTest::addColumn<int>("index");
     for (std::size_t i = 0; i < kSettings.size(); ++i) {
-      QTest::newRow(std::string(kSettings[i]->name).c_str()) << static_cast<int>(i);
+      QTest::newRow(std::string(FieldOf(*kSettings[i]).key).c_str()) << static_cast<int>(i);
     }
   }
 
@@ -65,11 +76,19 @@ class SettingTableTest : public QObject {
   }
 
  private:
-  // The field keeps to the range whichever way a value comes: set, typed or stepped.
+  // One field or slider shows each setting but the colours, and keeps to the
+  // range whichever way a value comes: set, typed or stepped.
   static void CheckWindowField(const Setting& setting) {
     WindowUnderTest w;
-    if (setting.unit == SettingUnit::kColour) return;  // a swatch takes any colour
-    if (SpinField* field = w.Field(QString::fromLatin1(setting.name.data(), static_cast<qsizetype>(setting.name.size())))) {
+    const std::vector<SpinField*> fields = Showing<SpinField>(*w.window, setting);
+    const std::vector<Slider*> sliders = Showing<Slider>(*w.window, setting);
+    if (setting.unit == SettingUnit::kColour) {  // a swatch takes any colour
+      QVERIFY(fields.empty() && sliders.empty());
+      return;
+    }
+    QCOMPARE(fields.size() + sliders.size(), std::size_t{1});
+    if (!fields.empty()) {
+      SpinField* field = fields.front();
       const double scale = setting.unit == SettingUnit::kHundredths ? 100.0 : 1.0;
       QCOMPARE(field->Units(), InitialValue(setting));
       field->SetNumber((setting.max + setting.step) / scale);
@@ -93,8 +112,7 @@ class SettingTableTest : public QObject {
       }
       return;
     }
-    QVERIFY(setting.name == "PhotoLevel");  // the one shown as a slider
-    Slider& slider = *w->PhotoLevel;
+    Slider& slider = *sliders.front();
     QCOMPARE(std::int64_t{slider.value()}, InitialValue(setting));
     slider.setValue(setting.max + setting.step);
     QCOMPARE(slider.value(), setting.max);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "support/document_file.h"
 #include "support/fake_hid_backend.h"
 
 namespace brindex::ctl {
@@ -25,6 +25,7 @@ using testing::Bytes;
 
 using testing::kExampleDocument;
 using testing::kExampleSettings;
+using testing::kExampleText;
 using testing::ReadRequest;
 using testing::StoringController;
 using testing::WriteCommandWith;
@@ -55,13 +56,7 @@ class CommandLineTest : public ::testing::Test {
     return code;
   }
 
-  std::string WriteFile(const std::string& text) {
-    const QString path = dir.filePath(QStringLiteral("stairs.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path.toStdString();
-  }
+  std::string WriteFile(const std::string& text) { return testing::WriteDocumentFile(dir, text); }
 
   std::shared_ptr<testing::FakeHidBus> bus = std::make_shared<testing::FakeHidBus>();
   std::shared_ptr<StoringController> stairs = std::make_shared<StoringController>();
@@ -148,16 +143,7 @@ TEST_F(CommandLineTest, ListWithoutControllersPrintsNothingAndSaysSo) {
 TEST_F(CommandLineTest, ReadPrintsAlignedTextOrTheDocument) {
   PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
   ASSERT_EQ(Run({"read"}), 0) << err;
-  EXPECT_EQ(out,
-            "led_count            300\n"
-            "standby_led_count    10\n"
-            "on_time_s            20\n"
-            "off_delay_s          15\n"
-            "sensor_min_signal_s  2.12\n"
-            "photo_min_signal_s   10\n"
-            "photo_sensitivity    999\n"
-            "main_colour          #123456\n"
-            "standby_colour       #303000\n");
+  EXPECT_EQ(out, kExampleText);
   EXPECT_EQ(bus->Writes("/dev/hidraw0"), std::vector<Bytes>{ReadRequest()});
 
   ASSERT_EQ(Run({"read", "--json"}), 0) << err;

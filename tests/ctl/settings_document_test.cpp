@@ -162,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"control characters in a value", Document("main_colour", "\"#12\\n\\u001b[2J\\u0085\""),
                 "main_colour: \"#12\\n\\u001b[2J\\u0085\" is not a colour of the form #RRGGBB"},
         BadCase{"control characters in a key", Document({}, "", ", \"led\\r\\tcount\": 300"),
-                "unknown key \"led\\r\\tcount\""}));
+                "unknown key \"led\\r\\tcount\""},
+        // Nor can it end the quotes early or turn the rest of the line
+        // around (a right-to-left override).
+        BadCase{"quote and override in a key", Document({}, "", ", \"a\\\"b\\u202ec\": 1"),
+                "unknown key \"a\\\"b\\u202ec\""}));
 
 TEST(SettingsDocumentTest, ReportsEveryProblemAtOnce) {
   const ParsedDocument parsed =

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include "answering_controller.h"
 #include "ctl_runner.h"
 #include "simulated_controller.h"
+#include "support/document_file.h"
 #include "vanishing_sysfs.h"
 
 namespace brindex::testing {
@@ -30,13 +30,7 @@ class CtlEndToEndTest : public ::testing::Test {
  protected:
   CtlResult Run(QStringList arguments, const std::string& input = {}) { return RunBrindexctl({arguments, input}); }
 
-  std::string WriteFile(const std::string& text) {
-    const QString path = dir_.filePath(QStringLiteral("stairs.json"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path.toStdString();
-  }
+  std::string WriteFile(const std::string& text) { return testing::WriteDocumentFile(dir_, text); }
 
   QTemporaryDir dir_;
   SimulatedHidBus bus_;
@@ -63,16 +57,7 @@ TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   AnsweringController controller(device, kExampleSettings);
   CtlResult result = Run({QStringLiteral("read")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "led_count            300\n"
-            "standby_led_count    10\n"
-            "on_time_s            20\n"
-            "off_delay_s          15\n"
-            "sensor_min_signal_s  2.12\n"
-            "photo_min_signal_s   10\n"
-            "photo_sensitivity    999\n"
-            "main_colour          #123456\n"
-            "standby_colour       #303000\n");
+  EXPECT_EQ(result.out, kExampleText);
   result = Run({QStringLiteral("read"), QStringLiteral("--json")});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);

@@ -40,7 +40,7 @@ TEST(Identification, ProductStrings) {
     SCOPED_TRACE(std::string(c.product));
     EXPECT_EQ(IsKnownDevice(c.product), c.known);
     EXPECT_EQ(DeviceRevision(c.product), c.revision);
-    EXPECT_EQ(DeviceRevision(c.product) >= 2, c.revision == 3);  // photo sensor
+    EXPECT_EQ(HasPhotoSensor(c.product), c.revision == 3);
   }
 }
 

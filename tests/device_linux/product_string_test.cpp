@@ -78,7 +78,7 @@ TEST_P(ProductStringTest, TheRealBackendConvertsAndCutsAndOnlyTheRulesRecognise)
     EXPECT_LE(entry.product.size(), 254u);
     EXPECT_EQ(entry.product, c.listed);
     EXPECT_EQ(IsKnownDevice(ToEightBit(entry.product)), c.controller);
-    EXPECT_EQ(DeviceRevision(ToEightBit(entry.product)) >= 2, c.photo_sensor);
+    EXPECT_EQ(HasPhotoSensor(ToEightBit(entry.product)), c.photo_sensor);
   }
 }
 

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install with the /usr prefix into a scratch DESTDIR: exactly the
-# files the packages hold appear (less the documentation and lintian
-# overrides that debhelper adds, and with the manual pages not yet
-# compressed), and AppStream
+# files the packages hold appear (less the documentation that debhelper
+# adds, and with the manual pages not yet compressed), and AppStream
 # accepts the installed tree (metainfo, desktop entry and icon found where it
 # looks for them).
 #   install_test.sh BUILD_DIR PACKAGE.files...
@@ -12,7 +11,7 @@ destdir=$(mktemp -d)
 
 expected=$destdir.expected
 trap 'rm -rf "$destdir" "$expected"' EXIT
-cat "$@" | grep -Ev '^usr/share/(doc|lintian)/' | sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort > "$expected"
+cat "$@" | grep -Ev '^usr/share/doc/' | sed 's|^\(usr/share/man/.*\)\.gz$|\1|' | LC_ALL=C sort > "$expected"
 
 DESTDIR=$destdir cmake --install "$build_dir" --prefix /usr >/dev/null
 if ! diff -u "$expected" <(cd "$destdir" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort); then

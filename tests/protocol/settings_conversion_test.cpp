@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "protocol/setting_table.h"
 #include "protocol/settings_conversion.h"
 
 namespace brindex {
@@ -20,23 +21,24 @@ ReportBytes WriteReport(const SettingsValues& values) {
   return report;
 }
 
-Bytes At(const ReportBytes& report, std::size_t position, std::size_t width) {
-  return Bytes(report.begin() + position, report.begin() + position + width);
+// The setting's bytes in the report.
+Bytes At(const ReportBytes& report, const Setting& setting) {
+  const auto start = report.begin() + static_cast<std::ptrdiff_t>(setting.report_position);
+  return Bytes(start, start + static_cast<std::ptrdiff_t>(setting.report_width));
 }
 
 // An answer's data bytes (no report ID) with the given fields filled in; data
 // byte i is report position i + 1.
 struct Answer {
   std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kMinAnswerDataBytes, 0);
-  Answer& Word(std::size_t position, int value) {
-    data[position - 1] = static_cast<std::uint8_t>(value & 0xFF);
-    data[position] = static_cast<std::uint8_t>(value >> 8);
+  Answer& Put(const Setting& setting, const Bytes& bytes) {
+    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(setting.report_position - 1));
     return *this;
   }
-  Answer& Byte(std::size_t position, int value) {
-    data[position - 1] = static_cast<std::uint8_t>(value);
-    return *this;
+  Answer& Word(const Setting& setting, int value) {
+    return Put(setting, {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)});
   }
+  Answer& Byte(const Setting& setting, int value) { return Put(setting, {static_cast<std::uint8_t>(value)}); }
   SettingsValues Decode() const { return DecodeSettingsReport(data.data(), data.size()); }
 };
 
@@ -69,22 +71,22 @@ TEST(BuildWriteReport, LargestWindowValues) {
   values.Sensor_time = 250;
   values.MainColorValue = 0x563412;
   const ReportBytes report = WriteReport(values);
-  EXPECT_EQ(At(report, pos::kOnTime, 2), (Bytes{0x4C, 0x1D}));
-  EXPECT_EQ(At(report, pos::kDelayTime, 2), (Bytes{0x4C, 0x1D}));
-  EXPECT_EQ(At(report, pos::kPhotoTime, 2), (Bytes{0x08, 0x07}));
-  EXPECT_EQ(At(report, pos::kPhotoLevel, 2), (Bytes{0xE8, 0x03}));
-  EXPECT_EQ(At(report, pos::kSensorTime, 1), (Bytes{0x3E}));
-  EXPECT_EQ(At(report, pos::kMainColor, 3), (Bytes{0x34, 0x12, 0x56}));  // green, red, blue
+  EXPECT_EQ(At(report, settings::kOnTime), (Bytes{0x4C, 0x1D}));
+  EXPECT_EQ(At(report, settings::kDelayTime), (Bytes{0x4C, 0x1D}));
+  EXPECT_EQ(At(report, settings::kPhotoTime), (Bytes{0x08, 0x07}));
+  EXPECT_EQ(At(report, settings::kPhotoLevel), (Bytes{0xE8, 0x03}));
+  EXPECT_EQ(At(report, settings::kSensorTime), (Bytes{0x3E}));
+  EXPECT_EQ(At(report, settings::kMainColour), (Bytes{0x34, 0x12, 0x56}));  // green, red, blue
 
   values.LEDs_all = 10000;
-  EXPECT_EQ(At(WriteReport(values), pos::kLedCount, 2), (Bytes{0x10, 0x27}));
+  EXPECT_EQ(At(WriteReport(values), settings::kLedCount), (Bytes{0x10, 0x27}));
 }
 
 TEST(BuildWriteReport, ColourTopByteIsNotSent) {
   SettingsValues values;
   values.IdleColorValue = 0xAB563412;
   const ReportBytes report = WriteReport(values);
-  EXPECT_EQ(At(report, pos::kIdleColor, 3), (Bytes{0x34, 0x12, 0x56}));
+  EXPECT_EQ(At(report, settings::kIdleColour), (Bytes{0x34, 0x12, 0x56}));
 }
 
 struct SixteenBitCase {
@@ -110,9 +112,9 @@ TEST(BuildWriteReport, SixteenBitRuleOverWholeInt32Range) {
     values.PhotoLevel = c.value;
     const ReportBytes report = WriteReport(values);
     const Bytes expected = {c.low, c.high};
-    EXPECT_EQ(At(report, pos::kIdleLedCount, 2), expected);
-    EXPECT_EQ(At(report, pos::kPhotoTime, 2), expected);
-    EXPECT_EQ(At(report, pos::kPhotoLevel, 2), expected);
+    EXPECT_EQ(At(report, settings::kIdleLedCount), expected);
+    EXPECT_EQ(At(report, settings::kPhotoTime), expected);
+    EXPECT_EQ(At(report, settings::kPhotoLevel), expected);
   }
 }
 
@@ -132,7 +134,8 @@ TEST(BuildWriteReport, OnTimeTicksShortAndLongStrips) {
     values.LEDs_all = c.leds;
     values.ON_time = c.seconds;
     const ReportBytes report = WriteReport(values);
-    EXPECT_EQ(report[pos::kOnTime] + 256 * report[pos::kOnTime + 1], c.ticks);
+    const Bytes on = At(report, settings::kOnTime);
+    EXPECT_EQ(on[0] + 256 * on[1], c.ticks);
   }
 }
 
@@ -144,17 +147,17 @@ TEST(BuildWriteReport, TimesBeyondTheWindowWrapWithoutOverflow) {
   values.Delay_time = kMax;
   values.Sensor_time = kMax;  // 25 x (2^31 - 1) / 100 = 536870911 = 0x1FFF'FFFF
   ReportBytes report = WriteReport(values);
-  EXPECT_EQ(At(report, pos::kOnTime, 2), (Bytes{0xE7, 0xFF}));
-  EXPECT_EQ(At(report, pos::kDelayTime, 2), (Bytes{0xE7, 0xFF}));
-  EXPECT_EQ(report[pos::kSensorTime], 0xFF);
+  EXPECT_EQ(At(report, settings::kOnTime), (Bytes{0xE7, 0xFF}));
+  EXPECT_EQ(At(report, settings::kDelayTime), (Bytes{0xE7, 0xFF}));
+  EXPECT_EQ(At(report, settings::kSensorTime), Bytes{0xFF});
 
   values.ON_time = kMin;
   values.Delay_time = kMin;
   values.Sensor_time = -10;  // -2.5 ticks truncate to -2
   report = WriteReport(values);
-  EXPECT_EQ(At(report, pos::kOnTime, 2), (Bytes{0x00, 0x00}));
-  EXPECT_EQ(At(report, pos::kDelayTime, 2), (Bytes{0x00, 0x00}));
-  EXPECT_EQ(report[pos::kSensorTime], 0xFE);
+  EXPECT_EQ(At(report, settings::kOnTime), (Bytes{0x00, 0x00}));
+  EXPECT_EQ(At(report, settings::kDelayTime), (Bytes{0x00, 0x00}));
+  EXPECT_EQ(At(report, settings::kSensorTime), Bytes{0xFE});
 
   // A long strip with an absurd ON time: 25 x (2^31 - 1) / 1.05688 is beyond
   // 32 bits; only defined behaviour matters here (the sanitizer build checks).
@@ -179,7 +182,7 @@ TEST(BuildWriteReport, SensorTimeIsWholeTicksTruncated) {
     SCOPED_TRACE(c.hundredths);
     SettingsValues values;
     values.Sensor_time = c.hundredths;
-    EXPECT_EQ(WriteReport(values)[pos::kSensorTime], c.ticks);
+    EXPECT_EQ(At(WriteReport(values), settings::kSensorTime), Bytes{c.ticks});
   }
 }
 
@@ -232,7 +235,7 @@ TEST(DecodeSettingsReport, OnTimeShortAndLongStrips) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.wire_leds << " LEDs, " << c.ticks << " ticks");
     const SettingsValues decoded =
-        Answer{}.Word(pos::kLedCount, c.wire_leds).Word(pos::kOnTime, c.ticks).Decode();
+        Answer{}.Word(settings::kLedCount, c.wire_leds).Word(settings::kOnTime, c.ticks).Decode();
     EXPECT_EQ(decoded.LEDs_all, c.leds);
     EXPECT_EQ(decoded.ON_time, c.seconds);
   }
@@ -243,7 +246,7 @@ TEST(DecodeSettingsReport, DelayFollowsShortTicksOnEveryStrip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
     const SettingsValues decoded =
-        Answer{}.Word(pos::kLedCount, 10000).Word(pos::kDelayTime, c[0]).Decode();
+        Answer{}.Word(settings::kLedCount, 10000).Word(settings::kDelayTime, c[0]).Decode();
     EXPECT_EQ(decoded.Delay_time, c[1]);
   }
 }
@@ -254,7 +257,7 @@ TEST(DecodeSettingsReport, PhotoFieldsAreLimited) {
       {0, 0, 1, 0}, {1800, 999, 1800, 999}, {1801, 1001, 1800, 1000}, {65535, 65535, 1800, 1000}};
   for (const auto& c : cases) {
     const SettingsValues decoded =
-        Answer{}.Word(pos::kPhotoTime, c[0]).Word(pos::kPhotoLevel, c[1]).Decode();
+        Answer{}.Word(settings::kPhotoTime, c[0]).Word(settings::kPhotoLevel, c[1]).Decode();
     EXPECT_EQ(decoded.Photo_time, c[2]);
     EXPECT_EQ(decoded.PhotoLevel, c[3]);
   }
@@ -263,30 +266,29 @@ TEST(DecodeSettingsReport, PhotoFieldsAreLimited) {
 TEST(DecodeSettingsReport, SensorBytesRoundTripUnchanged) {
   for (int byte = 0; byte <= 255; ++byte) {
     SCOPED_TRACE(byte);
-    const SettingsValues decoded = Answer{}.Byte(pos::kSensorTime, byte).Decode();
+    const SettingsValues decoded = Answer{}.Byte(settings::kSensorTime, byte).Decode();
     EXPECT_EQ(decoded.Sensor_time, std::min(byte * 4, 250));
-    EXPECT_EQ(WriteReport(decoded)[pos::kSensorTime], std::min(byte, 62));
+    EXPECT_EQ(At(WriteReport(decoded), settings::kSensorTime), Bytes{static_cast<std::uint8_t>(std::min(byte, 62))});
   }
 }
 
 TEST(DecodeSettingsReport, ColoursAndPhotoLevelRoundTrip) {
   Answer answer;
-  answer.Byte(pos::kMainColor, 0x34).Byte(pos::kMainColor + 1, 0x12).Byte(pos::kMainColor + 2, 0x56);
-  answer.Byte(pos::kIdleColor, 0x01).Byte(pos::kIdleColor + 1, 0x02).Byte(pos::kIdleColor + 2, 0x03);
-  answer.Word(pos::kPhotoLevel, 999);
+  answer.Put(settings::kMainColour, {0x34, 0x12, 0x56}).Put(settings::kIdleColour, {0x01, 0x02, 0x03});
+  answer.Word(settings::kPhotoLevel, 999);
   const SettingsValues decoded = answer.Decode();
   EXPECT_EQ(decoded.MainColorValue, 0x563412u);
   EXPECT_EQ(decoded.IdleColorValue, 0x030102u);
   EXPECT_EQ(decoded.PhotoLevel, 999);
   const ReportBytes report = WriteReport(decoded);
-  EXPECT_EQ(At(report, pos::kMainColor, 3), (Bytes{0x34, 0x12, 0x56}));
-  EXPECT_EQ(At(report, pos::kIdleColor, 3), (Bytes{0x01, 0x02, 0x03}));
-  EXPECT_EQ(At(report, pos::kPhotoLevel, 2), (Bytes{0xE7, 0x03}));
+  EXPECT_EQ(At(report, settings::kMainColour), (Bytes{0x34, 0x12, 0x56}));
+  EXPECT_EQ(At(report, settings::kIdleColour), (Bytes{0x01, 0x02, 0x03}));
+  EXPECT_EQ(At(report, settings::kPhotoLevel), (Bytes{0xE7, 0x03}));
 }
 
 TEST(DecodeSettingsReport, IgnoresCommandByteAndBytesFrom20On) {
   Answer plain;
-  plain.Word(pos::kLedCount, 1500).Word(pos::kOnTime, 700).Word(pos::kPhotoLevel, 321);
+  plain.Word(settings::kLedCount, 1500).Word(settings::kOnTime, 700).Word(settings::kPhotoLevel, 321);
   Answer noisy = plain;
   noisy.data[0] = 0x77;
   std::fill(noisy.data.begin() + 20, noisy.data.end(), 0xFF);

@@ -18,6 +18,7 @@
 
 #include "protocol/colour_value.h"
 #include "protocol/long_strip.h"
+#include "protocol/setting_table.h"
 #include "protocol/settings_conversion.h"
 
 namespace brindex {
@@ -89,10 +90,11 @@ FullBrightTable ModelFullBrightTable() {
 // An answer's data bytes; ON time and delay are set per case.
 class AnswerBuffer {
  public:
-  explicit AnswerBuffer(std::int32_t leds) { PutWord(pos::kLedCount, leds); }
-  void PutWord(std::size_t position, std::int64_t value) {
-    data_[position - 1] = static_cast<std::uint8_t>(value & 0xFF);
-    data_[position] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+  explicit AnswerBuffer(std::int32_t leds) { PutWord(settings::kLedCount, leds); }
+  // Data byte i is report position i + 1.
+  void PutWord(const Setting& setting, std::int64_t value) {
+    data_[setting.report_position - 1] = static_cast<std::uint8_t>(value & 0xFF);
+    data_[setting.report_position] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
   }
   SettingsValues Decode() const { return DecodeSettingsReport(data_.data(), data_.size()); }
 
@@ -114,7 +116,8 @@ TEST_F(X87Model, WriteOnTimeForEveryLedCountAndOnTime) {
     for (std::int32_t seconds = 1; seconds <= 300; ++seconds) {
       values.ON_time = seconds;
       BuildWriteReport(report, values);
-      const std::int64_t sent = report[pos::kOnTime] + 256 * report[pos::kOnTime + 1];
+      const std::size_t at = settings::kOnTime.report_position;
+      const std::int64_t sent = report[at] + 256 * report[at + 1];
       ASSERT_EQ(sent, ModelWriteTicks(leds, seconds)) << leds << " LEDs, " << seconds << " s";
     }
   }
@@ -156,7 +159,7 @@ TEST_F(X87Model, DecodeOnTimeForEveryLedCountUpToTheLimit) {
 
     AnswerBuffer answer(leds);
     for (const std::int64_t ticks : probes) {
-      answer.PutWord(pos::kOnTime, ticks);
+      answer.PutWord(settings::kOnTime, ticks);
       const std::int32_t expected = long_strip
           ? static_cast<std::int32_t>(std::clamp<std::int64_t>(ModelLongStripSeconds(model_factor, ticks), 1, 300))
           : ModelShortSeconds(ticks);
@@ -170,8 +173,8 @@ TEST_F(X87Model, DecodeEveryTickCountOfTheShortTimes) {
   // Delay on a long strip, ON time on a strip of exactly 1200 LEDs.
   AnswerBuffer answer(1200);
   for (std::int64_t ticks = 0; ticks <= 65535; ++ticks) {
-    answer.PutWord(pos::kOnTime, ticks);
-    answer.PutWord(pos::kDelayTime, ticks);
+    answer.PutWord(settings::kOnTime, ticks);
+    answer.PutWord(settings::kDelayTime, ticks);
     const SettingsValues decoded = answer.Decode();
     ASSERT_EQ(decoded.Delay_time, ModelShortSeconds(ticks)) << ticks;
     ASSERT_EQ(decoded.ON_time, ModelShortSeconds(ticks)) << ticks;
@@ -181,7 +184,7 @@ TEST_F(X87Model, DecodeEveryTickCountOfTheShortTimes) {
 TEST_F(X87Model, SensorTimeEveryByteAndEveryHundredth) {
   for (int byte = 0; byte <= 255; ++byte) {
     std::vector<std::uint8_t> data(kMinAnswerDataBytes, 0);
-    data[pos::kSensorTime - 1] = static_cast<std::uint8_t>(byte);
+    data[settings::kSensorTime.report_position - 1] = static_cast<std::uint8_t>(byte);
     volatile long double seconds = static_cast<long double>(byte) / 25.0L;
     const long double limited = std::min(static_cast<long double>(seconds), 2.5L);
     const auto shown = static_cast<std::int32_t>(std::round(limited * 100.0L));
@@ -194,11 +197,12 @@ TEST_F(X87Model, SensorTimeEveryByteAndEveryHundredth) {
   std::vector<std::int32_t> differing;
   SettingsValues values;
   ReportBytes report{};
+  const std::size_t sensor_at = settings::kSensorTime.report_position;
   for (std::int32_t hundredths = 0; hundredths <= 250; ++hundredths) {
     values.Sensor_time = hundredths;
     BuildWriteReport(report, values);
-    ASSERT_EQ(report[pos::kSensorTime], hundredths * 25 / 100) << hundredths;
-    if (ModelExtendedSensorByte(hundredths) != report[pos::kSensorTime]) differing.push_back(hundredths);
+    ASSERT_EQ(report[sensor_at], hundredths * 25 / 100) << hundredths;
+    if (ModelExtendedSensorByte(hundredths) != report[sensor_at]) differing.push_back(hundredths);
   }
   EXPECT_EQ(differing, (std::vector<std::int32_t>{212, 236}));
 }

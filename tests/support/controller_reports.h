@@ -43,7 +43,20 @@ inline const Bytes kExampleSettings{0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x
 // kExampleSettings as the window's fields hold them.
 inline constexpr SettingsValues kExampleValues{300, 10, 20, 15, 212, 10, 999, 0x563412, 0x003030};
 
-// kExampleSettings as brindexctl prints them.
+// kExampleSettings as brindexctl's `read` prints them for a controller with
+// a photo sensor.
+inline constexpr char kExampleText[] =
+    "led_count            300\n"
+    "standby_led_count    10\n"
+    "on_time_s            20\n"
+    "off_delay_s          15\n"
+    "sensor_min_signal_s  2.12\n"
+    "photo_min_signal_s   10\n"
+    "photo_sensitivity    999\n"
+    "main_colour          #123456\n"
+    "standby_colour       #303000\n";
+
+// kExampleSettings as brindexctl prints them with --json.
 inline constexpr char kExampleDocument[] =
     "{\n"
     "  \"format\": \"brindex-settings\",\n"

@@ -12,6 +12,8 @@
 #include <umockdev.h>
 #include <unistd.h>
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -26,13 +28,9 @@ namespace {
 }
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string out;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    out += digits;
-  }
-  return out;
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+      .toHex()
+      .toStdString();
 }
 
 std::string Hex4(unsigned value) {

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Copies the files of this checkout that git knows of or would add (tracked,
+# and untracked but not ignored), as they are in the working tree, into DEST,
+# which it empties first: a tree to build packages from that leaves the
+# checkout clean and takes none of its build folders along.
+#   scripts/copy-tree.sh DEST
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dest=$(realpath -m "$1")
+rm -rf "$dest"
+mkdir -p "$dest"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$dest"
