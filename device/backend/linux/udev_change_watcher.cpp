@@ -8,14 +8,6 @@
 #include "device/backend/linux/udev_notice_drain.h"
 
 namespace brindex {
-namespace {
-
-// Room for the notices of a plug storm while the event loop is busy; the
-// kernel caps it at net.core.rmem_max for an unprivileged process, and an
-// overflow beyond that is still noticed (ENOBUFS).
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
-
-}  // namespace
 
 UdevChangeWatcher::Source UdevChangeWatcher::SourceForThisSystem() {
   // udevd makes its control socket at start; libudev looks for it likewise.
@@ -43,8 +35,8 @@ void UdevChangeWatcher::Start(std::function<void()> on_change) {
     monitor_ = nullptr;
     return;
   }
-  // Best effort: a smaller buffer only means that an overflow comes sooner.
-  udev_monitor_set_receive_buffer_size(monitor_, kReceiveBufferBytes);
+  // The socket keeps its default receive buffer: a notice that overflows
+  // it is still noticed (ENOBUFS), and costs one scan like any other.
   notifier_ = std::make_unique<QSocketNotifier>(udev_monitor_get_fd(monitor_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { DrainAndNotify(); });
 }
