@@ -6,7 +6,9 @@
 # Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+run_start=$(date +%s)
 scripts/install-deps.sh --test
+echo "== Debian packages for the build and tests took $(( $(date +%s) - run_start )) s"
 
 # Warnings are errors here as in CI: the same flags everywhere.
 jobs=$(nproc)
@@ -60,8 +62,11 @@ passed=$((passed + kernel_passed))
 skipped=$((skipped + kernel_skipped))
 echo "== Real-kernel stage took $(( $(date +%s) - kernel_start )) s"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+asan_start=$(date +%s)
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== Sanitizer build and its tests took $(( $(date +%s) - asan_start )) s"
 echo "== Fuzzing (clang, libFuzzer), 1,000,000 inputs each"
+fuzz_start=$(date +%s)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRINDEX_BUILD_FUZZERS=ON -DBRINDEX_BUILD_TESTS=OFF \
   -DBRINDEX_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target reception_fuzzer settings_document_fuzzer
@@ -85,6 +90,7 @@ run_fuzzer() {
 run_fuzzer reception_fuzzer tests/fuzz/corpus 8192
 # brindexctl's settings document and set's NAME=VALUE arguments.
 run_fuzzer settings_document_fuzzer tests/fuzz/settings_corpus 4096
+echo "== Fuzzing took $(( $(date +%s) - fuzz_start )) s"
 
 # The Windows build: cross-built with mingw-w64, its tests run under wine,
 # packaged. BRINDEX_SKIP_WINDOWS=1 leaves it out, said so and counted.
@@ -106,4 +112,5 @@ fi
 
 # Both suites, the real-kernel stage, the fuzz runs and the Windows stage, in
 # the closing line CI reads.
+echo "== The whole run took $(( $(date +%s) - run_start )) s"
 echo "tests: $passed passed, 0 failed, $skipped skipped"

@@ -30,10 +30,6 @@ brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzi
 stage_done
 
 stage "cross Qt 6.4.2"
-qt=$brindex_windows_cache/qt6-6.4.2-mingw64
-if [[ ! -f $qt/.complete ]]; then
-  echo "== windows: the cross Qt is not cached: building it from source now (about 30 minutes)"
-fi
 qt=$(scripts/windows/build-qt.sh | tail -n 1)
 stage_done
 
