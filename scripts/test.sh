@@ -65,20 +65,20 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_start=$(date +%s)
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== Sanitizer build and its tests took $(( $(date +%s) - asan_start )) s"
-echo "== Fuzzing (clang, libFuzzer), 1,000,000 inputs each"
+echo "== Fuzzing (clang, libFuzzer)"
 fuzz_start=$(date +%s)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DBRINDEX_BUILD_FUZZERS=ON -DBRINDEX_BUILD_TESTS=OFF \
   -DBRINDEX_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target reception_fuzzer settings_document_fuzzer
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
-# run_fuzzer NAME CORPUS MAX_LEN: a million inputs from the seed corpus on.
+# run_fuzzer NAME CORPUS MAX_LEN RUNS: RUNS inputs from the seed corpus on.
 run_fuzzer() {
-  local name=$1 corpus=$2 max_len=$3
+  local name=$1 corpus=$2 max_len=$3 runs=$4
   local log=build-fuzz/$name.log
   echo "-- $name"
   mkdir -p "$fuzz_work/$name"
-  if ! QT_QPA_PLATFORM=offscreen "build-fuzz/tests/fuzz/$name" -runs=1000000 -max_len="$max_len" \
+  if ! QT_QPA_PLATFORM=offscreen "build-fuzz/tests/fuzz/$name" -runs="$runs" -max_len="$max_len" \
       -artifact_prefix="build-fuzz/$name-" "$fuzz_work/$name" "$corpus" >"$log" 2>&1; then
     tail -n 60 "$log"
     exit 1
@@ -87,9 +87,12 @@ run_fuzzer() {
   passed=$((passed + 1))
 }
 # The reception path: input reports into the real window.
-run_fuzzer reception_fuzzer tests/fuzz/corpus 8192
-# brindexctl's settings document and set's NAME=VALUE arguments.
-run_fuzzer settings_document_fuzzer tests/fuzz/settings_corpus 4096
+run_fuzzer reception_fuzzer tests/fuzz/corpus 8192 1000000
+# brindexctl's settings document and set's NAME=VALUE arguments. Its checks
+# (every text quoted and read back, every document printed and parsed again)
+# make an input cost about as much as 45 of the reception path's: a million
+# took 19 minutes on 2 cores, so it gets fewer.
+run_fuzzer settings_document_fuzzer tests/fuzz/settings_corpus 4096 200000
 echo "== Fuzzing took $(( $(date +%s) - fuzz_start )) s"
 
 # The Windows build: cross-built with mingw-w64, its tests run under wine,
@@ -101,7 +104,9 @@ else
   echo "== Windows build (mingw-w64, tests under wine, zip and installer)"
   windows_start=$(date +%s)
   mkdir -p build-win
-  scripts/windows/build.sh 2>&1 | tee build-win/build.log
+  # The harness of its HID-bus cases is a Linux program: the package build's.
+  BRINDEX_WINE_HARNESS=$PWD/build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/tests/wine_linux/wine_hid_harness_test \
+    scripts/windows/build.sh 2>&1 | tee build-win/build.log
   windows_counts=$(sed -n 's/^windows: \([0-9]*\) passed, 0 failed, \([0-9]*\) skipped$/\1 \2/p' build-win/build.log | tail -n 1)
   [[ -n $windows_counts ]] || { echo "The Windows stage gave no count"; exit 1; }
   read -r windows_passed windows_skipped <<<"$windows_counts"

@@ -61,6 +61,7 @@ trap 'brindex_wine_stop' EXIT
 
 stage "tests under wine"
 brindex_wine_fresh_prefix "$build/wineprefix" persistent
+brindex_wine_hold_session
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300) | tee "$build/ctest.log"
 # ctest counts a skipped test among the passed ones and lists it under "did
 # not run"; it counts here as skipped.
@@ -74,9 +75,15 @@ stage "the window over wine's HID bus with a simulated controller"
 # The harness is a Linux program (umockdev); it starts the Windows test with
 # a wineserver of its own, so that wine's HID bus sees the simulated device:
 # one case per run, the wineserver ended in between.
-cmake -S . -B "$build/host" -G Ninja "${launcher[@]}" -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
-  >"$build/host-configure.log" || { cat "$build/host-configure.log"; exit 1; }
-cmake --build "$build/host" -j "$(nproc)" --target wine_hid_harness_test
+# BRINDEX_WINE_HARNESS names one built already (scripts/test.sh passes the
+# package build's); otherwise it is built here.
+harness=${BRINDEX_WINE_HARNESS:-}
+if [[ -z $harness ]]; then
+  cmake -S . -B "$build/host" -G Ninja "${launcher[@]}" -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
+    >"$build/host-configure.log" || { cat "$build/host-configure.log"; exit 1; }
+  cmake --build "$build/host" -j "$(nproc)" --target wine_hid_harness_test
+  harness=$build/host/tests/wine_linux/wine_hid_harness_test
+fi
 brindex_wine_fresh_prefix "$build/wineprefix-hid"
 # winebus starts its udev bus (hidraw devices) only when the SDL bus is off.
 WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" \
@@ -85,7 +92,7 @@ wineserver -w
 : >"$build/wine-hid.log"
 for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
   case_start=$(date +%s)
-  QT_QPA_PLATFORM=offscreen umockdev-wrapper "$build/host/tests/wine_linux/wine_hid_harness_test" \
+  QT_QPA_PLATFORM=offscreen umockdev-wrapper "$harness" \
     --gtest_filter="WindowOverWineHid.$case" -- \
     scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee -a "$build/wine-hid.log"
   echo "check 1 0 0" >>"$counts"

@@ -75,9 +75,29 @@ brindex_wine_warm_up() {
 }
 
 brindex_wine_stop() {
+  if [[ -n ${brindex_wine_holder_fd:-} ]]; then
+    exec {brindex_wine_holder_fd}>&-
+    brindex_wine_holder_fd=
+  fi
   [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
+}
+
+# Wine starts its desktop process (explorer.exe) for the first program of a
+# session that needs one, and ends it after the session's last program; the
+# desktop keeps that program's stderr open all the while. Under ctest, whose
+# tests overlap, a test that started it was seen to end only with the next
+# gap between tests, 20 to 60 s later. This starts the desktop with no test's
+# output and keeps the session up with a program that only waits (cmd,
+# reading a FIFO that brindex_wine_stop closes).
+brindex_wine_hold_session() {
+  local fifo=$WINEPREFIX/session-holder
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  "$brindex_windows_dir/wine-run.sh" cmd <"$fifo" >/dev/null 2>&1 &
+  exec {brindex_wine_holder_fd}>"$fifo"
+  "$brindex_windows_dir/wine-run.sh" rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 }
 
 # Runs a Windows build of Brindex with Qt's windows platform on the X display
