@@ -274,14 +274,16 @@ SimulatedHidDevice& SimulatedHidBus::Plug(const SimulatedDeviceTraits& traits) {
       std::to_string(major(number)) + "\nE: MINOR=" + std::to_string(minor(number)) + "\nA: dev=" + major_minor +
       "\nL: device=../../../" + device->hid_sysname_ + "\n";
 
+  // The device number's link too, before the "add" that adding sends: a
+  // program that opens the node at once checks its handle through it.
+  device->sysfs_paths_ = {"/sys" + usb, "/sys" + interface, "/sys" + hid, "/sys" + hidraw};
+  LinkDeviceNumber(*device, number);
   GError* error = nullptr;
   if (!umockdev_testbed_add_from_string(testbed_, description.c_str(), &error)) {
     const std::string message = error != nullptr ? error->message : "unknown";
     g_clear_error(&error);
     Fail("add_from_string: " + message);
   }
-  device->sysfs_paths_ = {"/sys" + usb, "/sys" + interface, "/sys" + hid, "/sys" + hidraw};
-  LinkDeviceNumber(*device, number);
   devices_.push_back(std::move(device));
   return *devices_.back();
 }
