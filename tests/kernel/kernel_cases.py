@@ -203,6 +203,9 @@ class Devices:
 
 
 DEVICES = None
+# How long the program may take to appear on the accessibility bus; only a
+# program that never comes up waits it out.
+START_LIMIT_S = 120.0
 
 
 class Window:
@@ -212,7 +215,10 @@ class Window:
         self.output = tempfile.TemporaryFile(mode="w+", encoding="utf-8", errors="replace")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.process = subprocess.Popen([BRINDEX], stdout=self.output, stderr=self.output, env=env)
-        app = ui.wait_for(lambda: ui.find_app(self.process.pid), "the program on the accessibility bus")
+        # The first start reads Qt from the host over 9p under emulation: on a
+        # busy host it took over 30 s once (17 s the next time), so it gets more.
+        app = ui.wait_for(lambda: ui.find_app(self.process.pid), "the program on the accessibility bus",
+                          limit_s=START_LIMIT_S)
         # Found in one walk of the tree, once: each walk is many calls, dear
         # under emulation.
         names = (ui.LAMP, ui.READ, ui.WRITE, ui.LEDS_ALL, IDLE_LEDS, ui.SENSOR)
