@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
 # Builds Qt 6.4.2 for x86_64-w64-mingw32 from Debian's qt6-base source
 # package, once per machine; the result is kept outside the clone and reused
-# by every later run. It builds only what the Windows build loads: Qt Core,
-# Gui, Widgets and Test, the windows platform plugin and the windowsvista
-# style (which the program ships), and the offscreen platform (on which its
-# tests run). Left out: the direct2d platform plugin (a second build of the
-# windows plugin's sources), the image-format plugins, classes that neither
-# the program nor its tests use, nor any class they use, and, through a patch
-# of ours, the minimal platform and the framebuffer platforms' support
-# libraries; the same patch builds the bundled HarfBuzz as one compilation.
-# Kept on purpose: all of Qt Core, DirectWrite (Gui's default font engine uses
-# it for some fonts), the bundled FreeType (the offscreen platform's fonts on
-# Windows, and the font engine under wine), HarfBuzz (text shaping),
-# accessibility, the Fusion and style-sheet styles.
+# by every later run. It builds only what the Windows build loads (the lists
+# below say what is left out and why), and a patch of ours leaves out what
+# only other platforms load and builds the bundled HarfBuzz as one
+# compilation.
 # Prints the installed prefix on its last line.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 # Keyed by this script and its patch, so that a changed configuration builds
 # anew instead of reusing a Qt built some other way.
-key=$(cat "$0" "$brindex_windows_dir/patches/qtbase-windows-shorter-build.patch" | sha256sum | cut -c1-12)
+patch_file=$brindex_windows_dir/patches/qtbase-windows-shorter-build.patch
+key=$(cat "$0" "$patch_file" | sha256sum | cut -c1-12)
 prefix=$brindex_windows_cache/qt6-6.4.2-mingw64-$key
 stamp=$prefix/.complete
 
@@ -34,7 +27,7 @@ work=$brindex_windows_cache/qt6-build
 rm -rf "$work" "$prefix"
 src=$(brindex_source_package qt6-base "$work")
 [[ -n $src ]] || { echo "qt6-base source not found" >&2; exit 1; }
-patch -d "$src" -p1 --quiet <"$brindex_windows_dir/patches/qtbase-windows-shorter-build.patch"
+patch -d "$src" -p1 --quiet <"$patch_file"
 
 modules=(
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
