@@ -32,7 +32,7 @@ std::string HelpText() {
       "\n"
       "Options:\n"
       "  -d, --device=PATH    use the controller at PATH (a path from list); without\n"
-      "                       it the first recognised controller is used\n"
+      "                       it the first recognised controller that opens is used\n"
       "  -j, --json           list and read: print JSON; read --json prints the\n"
       "                       settings document that write takes\n"
       "  -t, --timeout=MS     wait at most MS milliseconds for the controller's answer\n"

@@ -223,10 +223,81 @@ TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Отказано в доступе"});
   EXPECT_EQ(Run({"read"}), 77);
   EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Отказано в доступе\n"));
-  // Any other reason is an I/O error.
+  // A controller gone since the listing is no controller; any other reason
+  // is an I/O error.
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kGone, "No such file or directory"});
+  EXPECT_EQ(Run({"read"}), 69);
+  EXPECT_EQ(err, "brindexctl: no controller at /dev/hidraw0 any more: No such file or directory; nothing was sent\n");
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kOther, "Inappropriate ioctl for device"});
   EXPECT_EQ(Run({"read"}), 74);
-  EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: No such file or directory\n");
+  EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: Inappropriate ioctl for device\n");
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
+// The controller goes between the listing and the open, and a keyboard is
+// given its node: whether named or taken as the first, it is not reached
+// through the keyboard, and no command says it was.
+TEST_F(CommandLineTest, ANodeGivenToAnotherDeviceAfterTheListingGetsNothing) {
+  const std::string document = WriteFile(kExampleDocument);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"read", "--json"},
+           {"read", "--device", "/dev/hidraw0"},
+           {"write", "--no-verify", document},
+           {"set", "--device", "/dev/hidraw0", "led_count=123"}}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments.back());
+    bus = std::make_shared<testing::FakeHidBus>();
+    PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+    bus->BeforeNextOpen([this] {
+      bus->Unplug("/dev/hidraw0");
+      bus->Plug("/dev/hidraw0", u"USB Keyboard");
+    });
+    EXPECT_EQ(Run(arguments), 69);
+    EXPECT_EQ(err,
+              "brindexctl: no controller at /dev/hidraw0 any more: the node now belongs to another device; "
+              "nothing was sent\n");
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+    EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+  }
+}
+
+// As the window binds: the first controller in the system's order that
+// opens on the plug listed; failures on the way are told only when none does.
+TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
+  auto second = std::make_shared<StoringController>();
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  PlugController("/dev/hidraw1", u"Tamvero 3", second);
+  PlugController("/dev/hidraw2", u"Tamvero 3.1", stairs);
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
+  ASSERT_EQ(Run({"set", "led_count=123"}), 0) << err;
+  EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw1 and read back unchanged\n");
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 3u);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw2").empty());
+
+  // Named, the unopenable one is refused, and no other is tried.
+  EXPECT_EQ(Run({"read", "--device", "/dev/hidraw0"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Permission denied\n"));
+
+  // The first one's node taken by a keyboard: the next controller is used.
+  bus->BeforeNextOpen([this] {
+    bus->Unplug("/dev/hidraw0");
+    bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  });
+  ASSERT_EQ(Run({"read", "--json"}), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+
+  // None opens: each is named, and the exit code is the one a user can
+  // mend first, access.
+  bus->SetOpenError("/dev/hidraw1", OpenFailure{OpenFailure::Kind::kOther, "Input/output error"});
+  bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
+  EXPECT_EQ(Run({"read"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw1: Input/output error\n"
+                             "brindexctl: cannot open /dev/hidraw2: Permission denied\n"));
+  bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kGone, "No such device"});
+  EXPECT_EQ(Run({"read"}), 74);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
 }
 
 TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {

@@ -10,7 +10,8 @@
 #
 # DEB_DIR (default build-deb) holds the .deb files of scripts/build-packages.sh,
 # which it runs when there are none; BUILD_DIR (default the package build's
-# own tree in DEB_DIR) holds the device side, tests/kernel/gadget_host. The
+# own tree in DEB_DIR) holds the device side, tests/kernel/gadget_host, and
+# tests/kernel/libpause_at_open.so. The
 # stage's files (initrd, console log, the guest's share with the results)
 # go to build-kernel/. It ends
 # with the line "kernel: N passed, N failed, N skipped" and fails when a
@@ -35,7 +36,8 @@ if ! compgen -G "$deb_dir/*.deb" >/dev/null; then
   DEB_BUILD_OPTIONS="nocheck werror parallel=$(nproc)" scripts/build-packages.sh "$deb_dir" >/dev/null
 fi
 gadget_host=$build_dir/tests/kernel/gadget_host
-[[ -x $gadget_host ]] || cmake --build "$build_dir" --target gadget_host >/dev/null
+pause_at_open=$build_dir/tests/kernel/libpause_at_open.so
+[[ -x $gadget_host && -f $pause_at_open ]] || cmake --build "$build_dir" --target gadget_host pause_at_open >/dev/null
 
 # The modules, in the order they need each other (the package has no
 # modules.dep and this machine no depmod), with their parameters: HID, the
@@ -95,7 +97,7 @@ done
 share=$stage_dir/share
 mkdir -p "$share/debs" "$share/results"
 cp "$deb_dir"/brindex_*.deb "$deb_dir"/brindexctl_*.deb "$deb_dir"/brindex-udev_*.deb "$share/debs/"
-cp "$gadget_host" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py tests/accessibility/atspi_window.py "$share/"
+cp "$gadget_host" "$pause_at_open" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py tests/accessibility/atspi_window.py "$share/"
 
 # --- The guest ---
 # KVM only where a short guest proved that it works (choose-accel.sh);
