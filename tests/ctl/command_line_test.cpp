@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -129,6 +131,41 @@ TEST_F(CommandLineTest, ListShowsControllersOnlyWithPhotoSensorAndAccess) {
   // Listing opens and closes again; nothing is sent.
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw1"), 0);
   EXPECT_TRUE(bus->Writes("/dev/hidraw1").empty());
+}
+
+// A controller chooses its own product string. Whatever it says, `list`
+// gives one line of four columns for it, and nothing in it reaches the
+// terminal as a control: an ordinary name prints as it is, any other quoted.
+TEST_F(CommandLineTest, ListShowsOneLinePerControllerWhateverItsProductSays) {
+  struct ProductCase {
+    std::u16string product;
+    std::string shown;
+  };
+  const ProductCase cases[] = {
+      {u"Tamvero 3.1", "Tamvero 3.1"},
+      {u"Лестница Tamvero 3.1 (вход)", "Лестница Tamvero 3.1 (вход)"},
+      {u"Tamvero 3.1\n/dev/hidraw9\tTamvero 3.1 forged\x1b]0;TITLE\x07\x1b[31m\u202e",
+       R"("Tamvero 3.1\n/dev/hidraw9\tTamvero 3.1 forged\u001b]0;TITLE\u0007\u001b[31m\u202e")"},
+      {u"Tamvero 3.1\r", R"("Tamvero 3.1\r")"},
+      {u"Tamvero 3.1\u2028/dev/hidraw9", R"("Tamvero 3.1\u2028/dev/hidraw9")"},
+      // Plain text never starts with a quote, so these cannot pass for quoted text.
+      {u"\"Tamvero 3.1\\n\"", R"("\"Tamvero 3.1\\n\"")"},
+      {u"Tamvero 3.1 \\ 2", R"("Tamvero 3.1 \\ 2")"},
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string path = "/dev/hidraw" + std::to_string(i);
+    PlugController(path, cases[i].product, stairs);
+    expected += path + '\t' + cases[i].shown + "\tphoto sensor: yes\taccess: ok\n";
+  }
+  ASSERT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out, expected);
+  // The machine form carries the product itself.
+  ASSERT_EQ(Run({"list", "--json"}), 0);
+  const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
+  ASSERT_EQ(listed.size(), static_cast<qsizetype>(std::size(cases)));
+  EXPECT_EQ(listed.at(2).toObject().value(QStringLiteral("product")).toString(),
+            QString::fromStdU16String(cases[2].product));
 }
 
 TEST_F(CommandLineTest, ListWithoutControllersPrintsNothingAndSaysSo) {
