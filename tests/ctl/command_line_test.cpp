@@ -367,6 +367,12 @@ TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
       {{"set", "off_delay_s=1.5"}, "off_delay_s: 1.5 is not a whole number"},
       {{"set", "sensor_min_signal_s=1.005"}, "sensor_min_signal_s: 1.005 has more than two decimals"},
       {{"set", "main_colour=red"}, "main_colour: \"red\" is not a colour of the form #RRGGBB"},
+      // A value is the value and nothing before or after it, a final newline included.
+      {{"set", "main_colour=#abcdef\n", "led_count=301"}, "main_colour: \"#abcdef\\n\" is not a colour"},
+      {{"set", "led_count=301\n"}, "led_count: \"301\\n\" is not a number"},
+      {{"set", "led_count= 300"}, "led_count: \" 300\" is not a number"},
+      {{"set", "led_count=300 "}, "led_count: \"300 \" is not a number"},
+      {{"set", "sensor_min_signal_s=1.5\n"}, "sensor_min_signal_s: \"1.5\\n\" is not a number"},
       {{"set", "format=other"}, "unknown setting \"format\""},
       // The window keeps the slider disabled on such a controller.
       {{"set", "photo_sensitivity=500"}, "photo_sensitivity: the controller at /dev/hidraw0 has no photo sensor"},
