@@ -92,6 +92,11 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
       {{"read", "--timeout", "0"}, "--timeout takes a number of milliseconds above 0, not \"0\""},
       {{"read", "--timeout", "soon"}, "--timeout takes a number of milliseconds above 0, not \"soon\""},
       {{"read", "--device"}, "Missing value after '--device'"},
+      // As from a script whose variable is unset: not "the first controller".
+      {{"set", "--device", "", "led_count=123"}, "--device takes a device path from brindexctl list"},
+      {{"set", "--device=", "led_count=123"}, "--device takes a device path from brindexctl list"},
+      {{"set", "-d", "/dev/hidraw0", "-d", "", "led_count=123"}, "--device takes a device path"},
+      {{"read", "-d", ""}, "--device takes a device path from brindexctl list"},
   };
   for (const UsageCase& c : cases) {
     EXPECT_EQ(Run(c.arguments), 64) << c.message;
