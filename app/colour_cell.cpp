@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "colour_swatch.h"
+
 namespace brindex {
 
 ColourCell::ColourCell(std::optional<QColor> colour, QWidget* parent)
@@ -28,14 +30,12 @@ void ColourCell::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRect(frame);
     painter.drawRect(frame.adjusted(1, 1, -1, -1));
   }
-  const QRect well = frame.adjusted(3, 3, -3, -3);
   if (colour_) {
-    painter.fillRect(well, *colour_);
-    painter.setPen(QPen(Qt::black, 1));
-  } else {
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+    PaintOutlinedFill(painter, rect().adjusted(3, 3, -3, -3), *colour_);
+    return;
   }
-  painter.drawRect(well);
+  painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+  painter.drawRect(frame.adjusted(3, 3, -3, -3));
 }
 
 }  // namespace brindex
