@@ -9,12 +9,17 @@ namespace brindex {
 ColourCell::ColourCell(std::optional<QColor> colour, QWidget* parent)
     : QAbstractButton(parent), colour_(colour) {
   setCheckable(true);
-  setFocusPolicy(Qt::NoFocus);
+  Describe();
 }
 
 void ColourCell::SetColour(std::optional<QColor> colour) {
   colour_ = colour;
+  Describe();
   update();
+}
+
+void ColourCell::Describe() {
+  setAccessibleDescription(colour_ ? DescribeColour(*colour_) : QStringLiteral("пусто"));
 }
 
 QSize ColourCell::sizeHint() const {
@@ -29,6 +34,10 @@ void ColourCell::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
     painter.drawRect(frame);
     painter.drawRect(frame.adjusted(1, 1, -1, -1));
+  }
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(frame.adjusted(2, 2, -2, -2));
   }
   if (colour_) {
     PaintOutlinedFill(painter, rect().adjusted(3, 3, -3, -3), *colour_);
