@@ -1,8 +1,9 @@
-// The toolkit's own texts follow the system's language (the run's LANG and
-// LC_ALL), as the program loads them at start; the window's own stay
-// Russian.
+// The toolkit's own texts follow the system's language (on Linux the run's
+// LC_ALL, under wine the locale that wine takes from it), as the program
+// loads them at start; the window's own stay Russian.
 
 #include <QContextMenuEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -42,7 +43,10 @@ class ToolkitTranslationTest : public QObject {
   void FieldMenuInTheSystemsLanguage() {
     WindowUnderTest w;
     const QStringList texts = ContextMenuTexts(w->ON_time);
-    const bool russian = qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("ru"));
+    const bool russian = QLocale::system().language() == QLocale::Russian;
+#ifndef Q_OS_WIN
+    QCOMPARE(russian, qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("ru")));
+#endif
     for (const char* english : {"Undo", "Select All", "Step up", "Step down"}) {
       QCOMPARE(texts.contains(QLatin1String(english)), !russian);
     }
