@@ -2,17 +2,24 @@
 
 #include <QPainter>
 
+#include "colour_swatch.h"
+
 namespace brindex {
 
 ColourCell::ColourCell(std::optional<QColor> colour, QWidget* parent)
     : QAbstractButton(parent), colour_(colour) {
   setCheckable(true);
-  setFocusPolicy(Qt::NoFocus);
+  Describe();
 }
 
 void ColourCell::SetColour(std::optional<QColor> colour) {
   colour_ = colour;
+  Describe();
   update();
+}
+
+void ColourCell::Describe() {
+  setAccessibleDescription(colour_ ? DescribeColour(*colour_) : QStringLiteral("пусто"));
 }
 
 QSize ColourCell::sizeHint() const {
@@ -28,14 +35,16 @@ void ColourCell::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRect(frame);
     painter.drawRect(frame.adjusted(1, 1, -1, -1));
   }
-  const QRect well = frame.adjusted(3, 3, -3, -3);
-  if (colour_) {
-    painter.fillRect(well, *colour_);
-    painter.setPen(QPen(Qt::black, 1));
-  } else {
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(frame.adjusted(2, 2, -2, -2));
   }
-  painter.drawRect(well);
+  if (colour_) {
+    PaintOutlinedFill(painter, rect().adjusted(3, 3, -3, -3), *colour_);
+    return;
+  }
+  painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
+  painter.drawRect(frame.adjusted(3, 3, -3, -3));
 }
 
 }  // namespace brindex

@@ -1,5 +1,7 @@
 #pragma once
 // One clickable cell of the colour dialog: a colour, or an empty custom slot.
+// Assistive software reads its colour in its description. A ring shows the
+// chosen cell, a dotted one the cell with the focus.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -23,6 +25,8 @@ class ColourCell : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void Describe();
+
   std::optional<QColor> colour_;
 };
 

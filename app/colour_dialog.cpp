@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <array>
 
 #include "colour_cell.h"
+#include "colour_grid.h"
 #include "colour_swatch.h"
 #include "qt_colour.h"
 
@@ -69,8 +69,8 @@ ColourDialog::ColourDialog(ColorValue preset, const CustomColours& custom_colour
   preview_->setAccessibleName(QStringLiteral("Цвет"));
   mixer->addWidget(preview_);
   mixer->addWidget(BuildComponents());
+  // Enter on a focused button presses that button; elsewhere it is OK.
   add_button_ = new QPushButton(QStringLiteral("Добавить в дополнительные цвета"), this);
-  add_button_->setAutoDefault(false);
   connect(add_button_, &QPushButton::clicked, this, &ColourDialog::AddToCustomColours);
   mixer->addWidget(add_button_);
   mixer->addStretch();
@@ -96,36 +96,28 @@ ColourDialog::ColourDialog(ColorValue preset, const CustomColours& custom_colour
 }
 
 QWidget* ColourDialog::BuildBasicColours() {
-  auto* box = new QWidget(this);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
+  basic_grid_ = new ColourGrid(kBasicColumns, this);
   for (std::size_t i = 0; i < kBasicColours.size(); ++i) {
     const auto& [r, g, b] = kBasicColours[i];
-    auto* cell = new ColourCell(QColor(r, g, b), box);
-    cell->setAccessibleName(QStringLiteral("Основной цвет %1").arg(i + 1));
-    connect(cell, &ColourCell::clicked, this, [this, cell] { SetColour(ToColorValue(*cell->Colour())); });
-    grid->addWidget(cell, static_cast<int>(i) / kBasicColumns, static_cast<int>(i) % kBasicColumns);
-    basic_cells_.push_back(cell);
+    basic_grid_->AddCell(QColor(r, g, b), QStringLiteral("Основной цвет %1").arg(i + 1));
   }
-  return box;
+  connect(basic_grid_, &ColourGrid::Chosen, this, [this](int index) {
+    SetColour(ToColorValue(*BasicCells()[static_cast<std::size_t>(index)]->Colour()));
+  });
+  return basic_grid_;
 }
 
 QWidget* ColourDialog::BuildCustomColours() {
-  auto* box = new QWidget(this);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
+  custom_grid_ = new ColourGrid(kCustomColumns, this);
   for (std::size_t i = 0; i < custom_colours_.size(); ++i) {
-    auto* cell = new ColourCell(SlotColour(custom_colours_[i]), box);
-    cell->setAccessibleName(QStringLiteral("Дополнительный цвет %1").arg(i + 1));
-    const int slot = static_cast<int>(i);
-    connect(cell, &ColourCell::clicked, this, [this, slot] { SelectCustomSlot(slot); });
-    grid->addWidget(cell, slot / kCustomColumns, slot % kCustomColumns);
-    custom_cells_.push_back(cell);
+    custom_grid_->AddCell(SlotColour(custom_colours_[i]), QStringLiteral("Дополнительный цвет %1").arg(i + 1));
   }
-  return box;
+  connect(custom_grid_, &ColourGrid::Chosen, this, &ColourDialog::SelectCustomSlot);
+  return custom_grid_;
 }
+
+const std::vector<ColourCell*>& ColourDialog::BasicCells() const { return basic_grid_->Cells(); }
+const std::vector<ColourCell*>& ColourDialog::CustomCells() const { return custom_grid_->Cells(); }
 
 QWidget* ColourDialog::BuildComponents() {
   auto* box = new QWidget(this);
@@ -154,7 +146,7 @@ void ColourDialog::SetColour(ColorValue colour) {
 }
 
 void ColourDialog::SelectCustomSlot(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(custom_cells_.size())) return;
+  if (slot < 0 || slot >= static_cast<int>(CustomCells().size())) return;
   MarkCustomSlot(slot);
   if (const auto& colour = custom_colours_[static_cast<std::size_t>(slot)]) SetColour(*colour);
 }
@@ -162,15 +154,16 @@ void ColourDialog::SelectCustomSlot(int slot) {
 void ColourDialog::AddToCustomColours() {
   const auto slot = static_cast<std::size_t>(selected_slot_);
   custom_colours_[slot] = colour_;
-  custom_cells_[slot]->SetColour(ToQColor(colour_));
-  MarkCustomSlot((selected_slot_ + 1) % static_cast<int>(custom_cells_.size()));
+  CustomCells()[slot]->SetColour(ToQColor(colour_));
+  MarkCustomSlot((selected_slot_ + 1) % static_cast<int>(CustomCells().size()));
 }
 
 void ColourDialog::MarkCustomSlot(int slot) {
   selected_slot_ = slot;
-  for (std::size_t i = 0; i < custom_cells_.size(); ++i) {
-    custom_cells_[i]->setChecked(static_cast<int>(i) == slot);
+  for (std::size_t i = 0; i < CustomCells().size(); ++i) {
+    CustomCells()[i]->setChecked(static_cast<int>(i) == slot);
   }
+  custom_grid_->SetCurrent(slot);
 }
 
 int ColourDialog::FirstEmptySlot() const {
@@ -192,7 +185,11 @@ void ColourDialog::ShowComponents() {
 }
 
 void ColourDialog::MarkSelectedBasicColour() {
-  for (ColourCell* cell : basic_cells_) cell->setChecked(ToColorValue(*cell->Colour()) == colour_);
+  for (std::size_t i = 0; i < BasicCells().size(); ++i) {
+    ColourCell* cell = BasicCells()[i];
+    cell->setChecked(ToColorValue(*cell->Colour()) == colour_);
+    if (cell->isChecked()) basic_grid_->SetCurrent(static_cast<int>(i));
+  }
 }
 
 std::optional<PickedColour> ColourDialogPicker::Pick(QWidget* parent, ColorValue preset,

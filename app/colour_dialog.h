@@ -17,6 +17,7 @@ class QSpinBox;
 namespace brindex {
 
 class ColourCell;
+class ColourGrid;
 class ColourPreview;
 
 class ColourDialog : public QDialog {
@@ -34,8 +35,8 @@ class ColourDialog : public QDialog {
   // Puts the current colour into the selected slot and moves to the next.
   void AddToCustomColours();
 
-  const std::vector<ColourCell*>& BasicCells() const { return basic_cells_; }
-  const std::vector<ColourCell*>& CustomCells() const { return custom_cells_; }
+  const std::vector<ColourCell*>& BasicCells() const;
+  const std::vector<ColourCell*>& CustomCells() const;
   QPushButton* AddButton() const { return add_button_; }
   QPushButton* OkButton() const { return ok_button_; }
   QPushButton* CancelButton() const { return cancel_button_; }
@@ -53,8 +54,8 @@ class ColourDialog : public QDialog {
   CustomColours custom_colours_;
   int selected_slot_ = 0;
   bool showing_ = false;  // set while the fields are refreshed from colour_
-  std::vector<ColourCell*> basic_cells_;
-  std::vector<ColourCell*> custom_cells_;
+  ColourGrid* basic_grid_ = nullptr;
+  ColourGrid* custom_grid_ = nullptr;
   QSpinBox* red_ = nullptr;
   QSpinBox* green_ = nullptr;
   QSpinBox* blue_ = nullptr;

@@ -2,16 +2,35 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace brindex {
+
+// Drawn in device pixels: at a scale such as 1.25 the edges of a one-pixel
+// pen fall between device pixels, and the toolkit then drops some sides and
+// doubles others. The swatch keeps to the device pixels that lie wholly
+// within it; a pixel it only partly covers shows what lies behind.
+void PaintOutlinedFill(QPainter& painter, const QRect& box, QColor fill) {
+  const QTransform to_device = painter.deviceTransform();
+  const QRectF covered = to_device.mapRect(QRectF(box));
+  const QRect pixels(QPoint(qCeil(covered.left()), qCeil(covered.top())),
+                     QPoint(qFloor(covered.right()) - 1, qFloor(covered.bottom()) - 1));
+  // One designed pixel, in whole device pixels.
+  const int outline = std::max(1, qRound(to_device.m11()));
+  painter.save();
+  painter.setWorldTransform(to_device.inverted(), true);
+  painter.fillRect(pixels, Qt::black);
+  painter.fillRect(pixels.adjusted(outline, outline, -outline, -outline), fill);
+  painter.restore();
+}
+
 namespace {
 
 void PaintSwatch(QWidget& widget, QColor fill) {
   QPainter painter(&widget);
-  painter.fillRect(widget.rect(), fill);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(widget.rect().adjusted(0, 0, -1, -1));
+  PaintOutlinedFill(painter, widget.rect(), fill);
 }
 
 }  // namespace

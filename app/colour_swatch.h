@@ -7,7 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace brindex {
+
+// `box` (in the painter's coordinates) filled with `fill` within a black
+// outline one designed pixel wide, whole and of one width on all four sides
+// at any device pixel ratio.
+void PaintOutlinedFill(QPainter& painter, const QRect& box, QColor fill);
 
 // The colour as assistive software reads it: red, green and blue, then #RRGGBB.
 QString DescribeColour(QColor colour);

@@ -138,7 +138,7 @@ void TMainWindow::BuildDesign() {
 
   resize(area->size());
   move(kDesignedLeft, kDesignedTop);
-  new ScreenPlacement(*this);
+  new ScreenPlacement(*this, *scroll_area_);
 }
 
 void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {

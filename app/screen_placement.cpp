@@ -3,12 +3,51 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 
 namespace brindex {
+namespace {
+
+// The toolkit scales a window's resize step of one pixel by the ratio and
+// rounds it, whenever it scales at all.
+int ResizeStep(qreal ratio) { return ratio == 1.0 ? 1 : std::max(1, qRound(ratio)); }
+
+// The nearest length from `logical` whose device length is whole steps:
+// upwards while within `limit` (none when 0 or less), else downwards.
+int WholeSteps(int logical, int limit, qreal ratio) {
+  const int step = ResizeStep(ratio);
+  const auto whole = [&](int length) { return qRound(length * ratio) % step == 0; };
+  if (step == 1) return logical;
+  for (int up = logical; up < logical + 2 * step && (limit <= 0 || up <= limit); ++up) {
+    if (whole(up)) return up;
+  }
+  for (int down = logical - 1; down > logical - 2 * step && down > 0; --down) {
+    if (whole(down)) return down;
+  }
+  return logical;
+}
+
+}  // namespace
+
+QSize FitClient(const QSize& content, int bar, const QSize& room, qreal ratio) {
+  const int width_limit = room.isEmpty() ? 0 : room.width();
+  const int height_limit = room.isEmpty() ? 0 : room.height();
+  const auto within = [](int length, int limit) { return limit > 0 ? std::min(length, limit) : length; };
+  int height = WholeSteps(within(content.height(), height_limit), height_limit, ratio);
+  const bool scrolls_vertically = height < content.height();
+  const int width =
+      WholeSteps(within(content.width() + (scrolls_vertically ? bar : 0), width_limit), width_limit, ratio);
+  if (width < content.width() && !scrolls_vertically) {
+    height = WholeSteps(within(content.height() + bar, height_limit), height_limit, ratio);
+  }
+  return {width, height};
+}
 
 QRect FitFrame(const QRect& frame, const QRect& available) {
   if (available.isEmpty() || available.contains(frame)) return frame;
@@ -40,7 +79,8 @@ bool ProgramPlacesWindows() { return !QGuiApplication::platformName().startsWith
 
 }  // namespace
 
-ScreenPlacement::ScreenPlacement(QWidget& window) : QObject(&window), window_(window) {
+ScreenPlacement::ScreenPlacement(QWidget& window, const QScrollArea& scroll)
+    : QObject(&window), window_(window), scroll_(scroll) {
   window_.installEventFilter(this);
 }
 
@@ -71,28 +111,25 @@ void ScreenPlacement::Place() {
   // Once shown, from where it was put then: the toolkit may report a passing
   // place while a window manager takes the window into its frame.
   if (!placed_) placed_ = window_.geometry();
-  if (!ProgramPlacesWindows()) {
-    FitSize(margins);
+  const bool places = ProgramPlacesWindows();
+  const QScreen* screen = places ? QGuiApplication::screenAt(placed_->marginsAdded(margins).center()) : nullptr;
+  if (screen == nullptr) screen = window_.screen();
+  const qreal ratio = window_.devicePixelRatioF();
+  QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+  // At a ratio such as 1.5 the frame's margins reach the program rounded to
+  // logical pixels, and a frame fitted to the edge may pass it by a device
+  // pixel.
+  if (!available.isEmpty() && ratio != qRound(ratio)) available.adjust(0, 0, -1, -1);
+  const QSize room = available.isEmpty() ? QSize() : available.size().shrunkBy(margins);
+  const QScrollBar* vertical = scroll_.verticalScrollBar();
+  const int bar = vertical->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertical);
+  placed_->setSize(FitClient(scroll_.widget()->size(), bar, room, ratio));
+  if (!places) {
+    if (window_.size() != placed_->size()) window_.resize(placed_->size());
     return;
   }
-  const QRect frame = placed_->marginsAdded(margins);
-  const QScreen* screen = QGuiApplication::screenAt(frame.center());
-  if (screen == nullptr) screen = window_.screen();
-  if (screen == nullptr) return;
-  const QRect fitted = FitFrame(frame, screen->availableGeometry());
-  if (fitted == frame) return;
-  placed_ = fitted.marginsRemoved(margins);
-  window_.setGeometry(*placed_);
-}
-
-void ScreenPlacement::FitSize(const QMargins& margins) {
-  const QScreen* screen = window_.screen();
-  if (screen == nullptr || screen->availableGeometry().isEmpty()) return;
-  const QSize frame = placed_->marginsAdded(margins).size();
-  const QSize fitted = frame.boundedTo(screen->availableGeometry().size());
-  if (fitted == frame) return;
-  placed_->setSize(fitted.shrunkBy(margins));
-  window_.resize(placed_->size());
+  placed_ = FitFrame(placed_->marginsAdded(margins), available).marginsRemoved(margins);
+  if (window_.geometry() != *placed_) window_.setGeometry(*placed_);
 }
 
 }  // namespace brindex

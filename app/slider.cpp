@@ -1,5 +1,7 @@
 #include "slider.h"
 
+#include <QWheelEvent>
+
 namespace brindex {
 
 Slider::Slider(const Setting& setting, QWidget* parent) : QSlider(Qt::Horizontal, parent), shown_(setting) {
@@ -11,6 +13,14 @@ Slider::Slider(const Setting& setting, QWidget* parent) : QSlider(Qt::Horizontal
   setTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setValue(static_cast<int>(InitialValue(setting)));
+}
+
+void Slider::wheelEvent(QWheelEvent* event) {
+  if (hasFocus()) {
+    QSlider::wheelEvent(event);
+  } else {
+    event->ignore();
+  }
 }
 
 }  // namespace brindex

@@ -1,6 +1,7 @@
 #pragma once
 // A horizontal slider whose keys step by its increment while the mouse and
-// the code may set any whole value in its range.
+// the code may set any whole value in its range. Like the spin fields, it
+// takes the wheel only while it has the keyboard focus.
 
 #include <QSlider>
 
@@ -18,6 +19,9 @@ class Slider : public QSlider {
 
   // The setting that the slider shows.
   const Setting& ShownSetting() const { return shown_; }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const Setting& shown_;

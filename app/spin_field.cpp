@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,15 @@ SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
       step_(setting.step),
       beep_(&QApplication::beep) {
   setAccelerated(false);
+  // The toolkit's default lets the wheel take the focus.
+  setFocusPolicy(Qt::StrongFocus);
   SetUnits(InitialValue(setting));
   announced_units_ = Units();
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
   connect(lineEdit(), &QLineEdit::textChanged, this, &SpinField::AnnounceValueChange);
+  // The spin buttons' look depends on the value; the toolkit repaints them
+  // only on its own edits and when the mouse passes over them.
+  connect(lineEdit(), &QLineEdit::textChanged, this, qOverload<>(&QWidget::update));
   connect(this, &QAbstractSpinBox::editingFinished, this, &SpinField::ShowDisplayForm);
   // The line edit drops a keystroke whose text validate() calls invalid and
   // says so here, once per refused keystroke.
@@ -54,7 +60,7 @@ void SpinField::SetNumber(double number) {
   // Limited in floating point first, so that no number is too large to convert.
   const double scaled = std::clamp(number * static_cast<double>(Scale(decimals_)), static_cast<double>(minimum_),
                                    static_cast<double>(maximum_));
-  SetUnits(static_cast<std::int64_t>(std::nearbyint(scaled)));
+  SetUnits(static_cast<std::int64_t>(std::round(scaled)));
 }
 
 double SpinField::ToNumber(std::int64_t units) const {
@@ -75,6 +81,15 @@ void SpinField::AnnounceValueChange() {
 void SpinField::stepBy(int steps) {
   SetUnits(Units() + step_ * steps);
   selectAll();
+}
+
+// Ignored, the wheel goes on to the scroll area around the field.
+void SpinField::wheelEvent(QWheelEvent* event) {
+  if (hasFocus()) {
+    QAbstractSpinBox::wheelEvent(event);
+  } else {
+    event->ignore();
+  }
 }
 
 QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {

@@ -9,6 +9,10 @@
 // looks up by name; its Increase and Decrease actions add one step to that
 // number, as the arrow keys do.
 //
+// The wheel steps the field only while it has the keyboard focus: over a
+// field the user is not editing, it scrolls the window instead, and gives
+// the field no focus.
+//
 // A decimal field takes a full stop or a comma as its decimal separator,
 // whatever the user's locale, and shows the locale's. A character that the
 // field refuses is dropped with the system's beep.
@@ -51,8 +55,8 @@ class SpinField : public QAbstractSpinBox {
   std::int64_t Maximum() const { return maximum_; }
 
   // The same in the numbers shown. Setting limits to the range, as typing
-  // does, and rounds to the field's decimals; a value that is no number is
-  // ignored.
+  // does, and rounds to the field's decimals, halves away from zero; a value
+  // that is no number is ignored.
   double Number() const { return ToNumber(Units()); }
   void SetNumber(double number);
   double MinimumNumber() const { return ToNumber(minimum_); }
@@ -69,6 +73,7 @@ class SpinField : public QAbstractSpinBox {
 
  protected:
   StepEnabled stepEnabled() const override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // The number the text stands for, in the smallest unit, or false when the

@@ -21,6 +21,9 @@ cp "$build/app/brindex.exe" "$stage/"
 [[ -f $build/ctl/brindexctl.exe ]] && cp "$build/ctl/brindexctl.exe" "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+# Qt's own texts in Russian, which the program loads from its own folder on
+# a Russian system; Debian's catalogue is of the same Qt release.
+cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/"
 
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 # The DLLs that the staged files import, and theirs in turn; system DLLs are

@@ -94,6 +94,11 @@ class AccessibilityTest : public QObject {
     QTest::newRow("hundredths") << "Sensor_time" << 2.12 << "2.12";
     QTest::newRow("thousandths rounded") << "Sensor_time" << 1.236 << "1.24";
     QTest::newRow("sensor above top") << "Sensor_time" << 3.0 << "2.50";
+    // Halves go away from zero, as the fields round every value put into them.
+    QTest::newRow("half up") << "ON_time" << 2.5 << "3";
+    QTest::newRow("even half up") << "Delay_time" << 4.5 << "5";
+    QTest::newRow("half thousandth up") << "Sensor_time" << 0.125 << "0.13";
+    QTest::newRow("half below a whole") << "Idle_LEDs" << 0.5 << "1";
   }
   void SettingAValueKeepsToTheRange() {
     QFETCH(QString, field);

@@ -90,6 +90,90 @@ class ColourDialogTest : public QObject {
     QCOMPARE(dialog.CustomColoursNow()[15], std::optional<ColorValue>(0x808080));
   }
 
+  // Enter on a focused button presses it; Enter anywhere else is OK.
+  void EnterPressesTheFocusedButtonElseOk_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("result");  // -1: still open
+    QTest::newRow("add") << "add" << -1;
+    QTest::newRow("cancel") << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("ok") << "ok" << int(QDialog::Accepted);
+    QTest::newRow("red field") << "red" << int(QDialog::Accepted);
+    QTest::newRow("basic cell") << "cell" << int(QDialog::Accepted);
+  }
+  void EnterPressesTheFocusedButtonElseOk() {
+    QFETCH(QString, focus);
+    QFETCH(int, result);
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+      ColourDialog dialog(0x0000FF, {});
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowActive(&dialog));
+      QWidget* target = focus == u"add"      ? dialog.AddButton()
+                        : focus == u"cancel" ? dialog.CancelButton()
+                        : focus == u"ok"     ? dialog.OkButton()
+                        : focus == u"red"    ? static_cast<QWidget*>(ComponentFields(dialog)[0])
+                                             : dialog.BasicCells()[8];
+      target->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), enter);
+      if (result < 0) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x0000FF));
+      } else {
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), result);
+      }
+    }
+  }
+
+  // Tab reaches each grid at its chosen cell; the arrows move through the
+  // cells and choose each, stopping at the edges; the focused cell tells
+  // its colour.
+  void ArrowKeysMoveThroughTheCells() {
+    CustomColours custom{};
+    custom[0] = 0x563412;
+    ColourDialog dialog(0x00FFFF, custom);  // yellow, the basic cell at 9
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    ComponentFields(dialog)[0]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), dialog.CustomCells()[1]);  // the slot that the next add fills
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), dialog.BasicCells()[9]);
+
+    struct Step {
+      Qt::Key key;
+      int cell;
+      ColorValue colour;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, 10, 0x00FF80},  // (128, 255, 0)
+        {Qt::Key_Down, 18, 0x00FF00},   // (0, 255, 0)
+        {Qt::Key_Left, 17, 0x4080FF},   // (255, 128, 64)
+        {Qt::Key_Left, 16, 0x404080},   // (128, 64, 64), the row's first
+        {Qt::Key_Left, 16, 0x404080},
+        {Qt::Key_Up, 8, 0x0000FF},
+        {Qt::Key_Up, 0, 0x8080FF},
+        {Qt::Key_Up, 0, 0x8080FF},
+    };
+    for (const Step& step : steps) {
+      QTest::keyClick(QApplication::focusWidget(), step.key);
+      ColourCell* cell = dialog.BasicCells()[static_cast<std::size_t>(step.cell)];
+      QCOMPARE(QApplication::focusWidget(), cell);
+      QVERIFY(cell->isChecked());
+      QCOMPARE(dialog.Colour(), step.colour);
+    }
+    QCOMPARE(dialog.BasicCells()[0]->accessibleDescription(), QStringLiteral("красный 255, зелёный 128, синий 128, #FF8080"));
+
+    // In the custom colours, a set slot gives its colour; Enter is OK.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.CustomCells()[1]);
+    QCOMPARE(dialog.CustomCells()[1]->accessibleDescription(), QStringLiteral("пусто"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(QApplication::focusWidget(), dialog.CustomCells()[0]);
+    QCOMPARE(dialog.Colour(), 0x563412u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
   void ModalRunGivesTheChoiceOnlyOnOk() {
     ColourDialogPicker picker;
     CustomColours custom{};

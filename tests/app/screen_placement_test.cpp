@@ -77,6 +77,37 @@ class ScreenPlacementTest : public QObject {
     QCOMPARE(brindex::FitFrame(frame, available), fitted);
   }
 
+  // Contents of 492 x 690 (738 x 1035 device pixels at 1.5) with bars 15 wide.
+  void FitClient_data() {
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("room to spare: the contents") << QSize(1920, 1050) << 1.0 << QSize(492, 690);
+    QTest::newRow("nothing known: the contents") << QSize() << 1.0 << QSize(492, 690);
+    QTest::newRow("too short: wider by the bar") << QSize(1366, 600) << 1.0 << QSize(507, 600);
+    QTest::newRow("too short and no width to spare: the room") << QSize(500, 600) << 1.0 << QSize(500, 600);
+    QTest::newRow("too narrow: taller by the bar") << QSize(400, 1000) << 1.0 << QSize(400, 705);
+    QTest::newRow("too narrow, no height to spare") << QSize(400, 695) << 1.0 << QSize(400, 695);
+    QTest::newRow("smaller both ways: the room") << QSize(300, 300) << 1.0 << QSize(300, 300);
+    // Device lengths in whole steps of 2: 690 is 1035, 692 is 1038.
+    QTest::newRow("1.5: up to whole steps") << QSize(1706, 933) << 1.5 << QSize(492, 692);
+    QTest::newRow("1.5: the room ends within a step: down") << QSize(1706, 691) << 1.5 << QSize(508, 689);
+    QTest::newRow("1.5: too short") << QSize(1280, 600) << 1.5 << QSize(508, 600);
+    QTest::newRow("1.25: steps of one") << QSize(1536, 800) << 1.25 << QSize(492, 690);
+    QTest::newRow("2: always whole") << QSize(960, 500) << 2.0 << QSize(507, 500);
+  }
+  void FitClient() {
+    QFETCH(QSize, room);
+    QFETCH(double, ratio);
+    QFETCH(QSize, client);
+    const QSize fitted = brindex::FitClient(QSize(492, 690), 15, room, ratio);
+    QCOMPARE(fitted, client);
+    if (ratio == 1.5) {
+      QCOMPARE(qRound(fitted.width() * ratio) % 2, 0);
+      QCOMPARE(qRound(fitted.height() * ratio) % 2, 0);
+    }
+  }
+
   void KeepsTheDesignedPlaceWhereTheScreenHoldsTheWholeFrame() {
     auto window = MakeWindow();
     const QSize designed = window->size();
@@ -88,7 +119,8 @@ class ScreenPlacementTest : public QObject {
   }
 
   // Asked for a place on the small screen where it does not fit, the window
-  // is moved onto it and made as tall as it, and scrolls to what it hides.
+  // is moved onto it and made as tall as it, and scrolls to what it hides,
+  // up and down only: the lamp is never under a scroll bar.
   void OnATooSmallScreenTheWholeFrameFitsAndTheWindowScrolls() {
     auto window = MakeWindow();
     QVERIFY(window->frameGeometry().height() > kSmallScreen.height());
@@ -102,6 +134,8 @@ class ScreenPlacementTest : public QObject {
     QCOMPARE(window->frameGeometry().height(), kSmallScreen.height());
     auto* scroll = window->findChild<QScrollArea*>();
     QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(scroll->viewport()->width(), scroll->widget()->width());
     QVERIFY(window->Device_status_LED->visibleRegion().isEmpty());
     scroll->ensureWidgetVisible(window->Device_status_LED);
     QTRY_VERIFY(!window->Device_status_LED->visibleRegion().isEmpty());

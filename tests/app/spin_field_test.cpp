@@ -1,8 +1,11 @@
 // The window's spin fields: what arrow keys, typing and leaving a field do
 // at the ends of each range, and what a read gives.
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -22,6 +25,31 @@ struct DefaultLocale {
   DefaultLocale(const DefaultLocale&) = delete;
   DefaultLocale& operator=(const DefaultLocale&) = delete;
 };
+
+// The spin buttons of `spin`, in its own coordinates, inside the frame
+// (whose round corners show what lies behind the field).
+QRect SpinButtons(SpinField* spin) {
+  QStyleOptionSpinBox option;
+  option.initFrom(spin);
+  option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+  const QRect up = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin);
+  const QRect down = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, spin);
+  return up.united(down).intersected(spin->rect().adjusted(3, 3, -3, -3));
+}
+
+// What the screen shows of `area` of `widget`, against what the widget
+// paints when asked now.
+bool ScreenShowsWhatIsPainted(QWidget* widget, const QRect& area) {
+  QWidget* top = widget->window();
+  const qreal ratio = top->devicePixelRatioF();
+  const QRect in_top(widget->mapTo(top, area.topLeft()), area.size());
+  const QImage screen = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto device = [ratio](const QRect& r) {
+    return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio), qRound(r.height() * ratio));
+  };
+  return screen.copy(device(in_top)) == painted.copy(device(area));
+}
 
 }  // namespace
 
@@ -143,6 +171,46 @@ class SpinFieldTest : public QObject {
     QTest::mouseClick(spin, Qt::LeftButton, {}, down.center());
     QTest::mouseClick(spin, Qt::LeftButton, {}, down.center());
     QCOMPARE(spin->text(), QStringLiteral("0.00"));
+  }
+
+  // However a value arrives, the spin buttons' look follows at once: a
+  // button whose step the value now allows no longer looks disabled.
+  void SpinButtonsShowTheValuesState_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("value");
+    for (const char* how : {"read", "accessibility", "typing"}) {
+      QTest::addRow("LEDs_all 1 to 300 by %s", how) << "LEDs_all" << "1" << how << "300";
+      QTest::addRow("Sensor_time 2.50 to 2.12 by %s", how) << "Sensor_time" << "2.50" << how << "2.12";
+    }
+    QTest::newRow("Sensor_time 2.50 by arrow") << "Sensor_time" << "2.50" << "arrow" << "2.40";
+  }
+  void SpinButtonsShowTheValuesState() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(QString, how);
+    QFETCH(QString, value);
+    WindowUnderTest w;
+    SpinField* spin = w.Field(field);
+    spin->findChild<QLineEdit*>()->setText(start);
+    QTest::qWait(20);
+    QVERIFY(ScreenShowsWhatIsPainted(spin, SpinButtons(spin)));
+    if (how == u"read") {
+      spin->SetNumber(value.toDouble());
+    } else if (how == u"accessibility") {
+      QAccessible::queryAccessibleInterface(spin)->valueInterface()->setCurrentValue(value.toDouble());
+    } else if (how == u"typing") {
+      spin->setFocus();
+      spin->selectAll();
+      QTest::keyClicks(spin, value);
+    } else {
+      spin->setFocus();
+      QTest::keyClick(spin, Qt::Key_Down);
+    }
+    QCOMPARE(spin->text(), value);
+    QTest::qWait(20);
+    QVERIFY(ScreenShowsWhatIsPainted(spin, SpinButtons(spin)));
   }
 
   void ValuesSetByCodeAreLimited() {

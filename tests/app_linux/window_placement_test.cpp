@@ -2,7 +2,9 @@
 // its own, without a window manager (the frame is then the window itself)
 // and with one that frames the window after it is mapped (openbox): the
 // whole frame lies on the screen, and where the design's place leaves it
-// whole, it is there.
+// whole, it is there. The window gets the size it asks for, which at a
+// fractional scale is a whole number of the resize steps that the toolkit
+// gives the window manager.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,6 +20,8 @@
 #include <string>
 
 #include "x_windows.h"
+// After GoogleTest, whose names its macros would clash with.
+#include <X11/Xutil.h>
 
 namespace brindex::testing {
 namespace {
@@ -116,6 +120,17 @@ TEST_P(WindowPlacementTest, TheWholeFrameLiesOnTheScreen) {
   // then fits the frame.
   if (c.window_manager) WaitFor([&] { return on_screen(x.FrameOf(window)); });
   const XRect frame = x.FrameOf(window);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(x.get(), window, &hints, &supplied));
+  XWindowAttributes client{};
+  ASSERT_TRUE(XGetWindowAttributes(x.get(), window, &client));
+  if (hints.flags & PResizeInc) {
+    EXPECT_EQ(client.width % hints.width_inc, 0);
+    EXPECT_EQ(client.height % hints.height_inc, 0);
+  }
+  EXPECT_EQ(client.width, hints.width);
+  EXPECT_EQ(client.height, hints.height);
   std::printf("%dx%d at %d dpi: frame %dx%d at (%d, %d)\n", c.width, c.height, c.font_dpi, frame.width,
               frame.height, frame.x, frame.y);
   EXPECT_GE(frame.x, 0);
@@ -146,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlacementTest,
                                            ScreenCase{800, 600, 96, {}, {}, true, true},
                                            ScreenCase{1366, 768, 96, {}, {}, false, true},
                                            ScreenCase{1920, 1080, 144, {}, {}, false, true},
+                                           ScreenCase{2560, 1440, 144, {}, {}, false, true},
+                                           ScreenCase{1920, 1080, 192, {}, {}, false, true},
                                            ScreenCase{1920, 1080, 96, 813, 132, false, true}));
 
 }  // namespace
