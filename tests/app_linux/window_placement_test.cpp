@@ -45,20 +45,41 @@ class WindowPlacementTest : public ::testing::TestWithParam<ScreenCase> {};
 
 // Starts the program on a display of its own, after the window manager has
 // taken the display when there is one; reads the program's pid, the display
-// and its authority from the shell that then becomes the program.
+// and its authority from the shell that then becomes the program. A display
+// or window manager that does not come up (a virtual server that lost the
+// race for a display number to another test's, a window manager that died
+// at start on a loaded machine) is set up anew, up to three times: the
+// program has not started then, so nothing of it is judged twice.
 struct ProgramOnScreen {
   explicit ProgramOnScreen(const ScreenCase& screen) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
-    const std::string window_manager =
-        "openbox --sm-disable >/dev/null 2>&1 & "
-        "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done; ";
-    const std::string script =
-        (screen.window_manager ? window_manager : "") + "echo \"$$ $DISPLAY $XAUTHORITY\"; exec \"$0\"";
     // The window manager keeps its cache under the test's folder.
     char folder[] = "/tmp/window_placement_test.XXXXXX";
     if (mkdtemp(folder) != nullptr) cache = folder;
+    for (int attempt = 0; attempt < 3 && program <= 0; ++attempt) {
+      if (attempt > 0) std::fprintf(stderr, "display or window manager not up; setting it up again\n");
+      Start(screen);
+      if (program <= 0) EndRunner();
+    }
+  }
+  ~ProgramOnScreen() {
+    if (program > 0) kill(program, SIGTERM);
+    EndRunner();
+    std::error_code ignored;
+    if (!cache.empty()) std::filesystem::remove_all(cache, ignored);
+  }
+
+  void Start(const ScreenCase& screen) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+    // Gives up after 20 s, so that a window manager that never comes up
+    // ends this attempt instead of the test.
+    const std::string window_manager =
+        "openbox --sm-disable >/dev/null 2>&1 & waited=0; "
+        "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do "
+        "waited=$((waited + 1)); [ $waited -lt 400 ] || exit 1; sleep 0.05; done; ";
+    const std::string script =
+        (screen.window_manager ? window_manager : "") + "echo \"$$ $DISPLAY $XAUTHORITY\"; exec \"$0\"";
     runner = StartChild({"xvfb-run", "-a", "-s", "-screen 0 " + size, "sh", "-c", script, BRINDEX_PROGRAM},
                         {"QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=" + std::to_string(screen.font_dpi),
                          "XDG_CACHE_HOME=" + cache},
@@ -82,18 +103,18 @@ struct ProgramOnScreen {
       close(fds[0]);
     }
   }
-  ~ProgramOnScreen() {
-    if (program > 0) kill(program, SIGTERM);
-    if (program <= 0 && runner > 0) kill(-runner, SIGKILL);
+
+  // xvfb-run stops its server once the program has gone; without a
+  // program, the whole group goes.
+  void EndRunner() {
+    if (runner <= 0) return;
+    if (program <= 0) kill(-runner, SIGKILL);
     int status = 0;
-    // xvfb-run stops its server once the program has gone; without a
-    // program, the whole group goes.
-    if (runner > 0 && !WaitFor([&] { return Ended(runner, status); })) {
+    if (!WaitFor([&] { return Ended(runner, status); })) {
       kill(-runner, SIGKILL);
       waitpid(runner, &status, 0);
     }
-    std::error_code ignored;
-    if (!cache.empty()) std::filesystem::remove_all(cache, ignored);
+    runner = -1;
   }
 
   std::string cache;
