@@ -16,7 +16,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S web -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DBRINDEX_BUILD_TESTS=$tests >/dev/null
 cmake --build "$out/wasm" -j "${BRINDEX_JOBS:-$(nproc)}"
 if [[ $tests == ON ]]; then
-  cmake -S web -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDEX_BUILD_TESTS=ON >/dev/null
+  cmake -S web -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDEX_BUILD_TESTS=ON >/dev/null
   cmake --build "$out/native" -j "${BRINDEX_JOBS:-$(nproc)}"
 fi
 python3 web/assemble.py "$out/wasm/brindex-protocol.js" "$out/wasm/brindex-protocol.wasm" "$out/brindex.html"

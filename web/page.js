@@ -175,8 +175,8 @@
       // The colour values, for the page's life only.
       this.colours = [settings[7].initial, settings[8].initial];
       this.swatches = [byId("MainColor"), byId("IdleColor")];
-      this.fill(0, this.colours[0]);
-      this.fill(1, kIdleSwatchDesignedFill);
+      this.refresh(0);
+      this.paint(1, kIdleSwatchDesignedFill);
       this.choosing = -1;
 
       byId("Read_btn").addEventListener("click", () => this.send(conversion.readRequest()));
@@ -186,7 +186,8 @@
       byId("ColorDialog").addEventListener("change", (event) => this.chosen(event.target.value));
       hid.addEventListener("connect", () => this.bindFirst());
       hid.addEventListener("disconnect", (event) => this.removed(event.device));
-      hid.addEventListener("inputreport", (event) => this.received(event));
+      // Input reports reach the device's own listeners only.
+      this.onReport = (event) => this.received(event);
     }
 
     async start() { await this.bindFirst(); }
@@ -196,8 +197,10 @@
       return [...this.fields.map((field) => field.value()), this.slider.value(), ...this.colours];
     }
 
-    fill(index, colour) {
-      const shown = this.conversion.fullBright(colour);
+    // The swatch shows its colour value brightened to full scale.
+    refresh(index) { this.paint(index, this.conversion.fullBright(this.colours[index])); }
+
+    paint(index, shown) {
       const [red, green, blue] = [shown & 0xff, (shown >> 8) & 0xff, (shown >> 16) & 0xff];
       const hex = ((red << 16) | (green << 8) | blue).toString(16).padStart(6, "0").toUpperCase();
       this.swatches[index].style.backgroundColor = `#${hex}`;
@@ -219,7 +222,7 @@
       if (this.choosing < 0) return;
       const rgb = parseInt(text.slice(1), 16);
       this.colours[this.choosing] = ((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16);
-      this.fill(this.choosing, this.colours[this.choosing]);
+      this.refresh(this.choosing);
     }
 
     // With no bound controller nothing is sent; a failed write goes unnoticed.
@@ -238,9 +241,9 @@
       this.fields[0].set(values[0]);
       this.fields[1].set(values[1]);
       this.colours[0] = values[7];
-      this.fill(0, values[7]);
+      this.refresh(0);
       this.colours[1] = values[8];
-      this.fill(1, values[8]);
+      this.refresh(1);
       for (let i = 2; i < 6; ++i) this.fields[i].set(values[i]);
       this.slider.set(values[6]);
     }
@@ -288,12 +291,14 @@
 
     bind(device) {
       this.bound = device;
+      device.addEventListener("inputreport", this.onReport);
       this.setLamp(true, "");
       this.setPhotoSensor(this.conversion.hasPhotoSensor(device.productName));
     }
 
     removed(device) {
       if (device !== this.bound) return;
+      device.removeEventListener("inputreport", this.onReport);
       this.bound = null;
       this.setLamp(false, "");
       this.setPhotoSensor(false);
