@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brindex and runs every test: once in the Debian package build
 # (build-deb/, whose .deb files are tested too, also against Debian's own
-# kernel under qemu), once with AddressSanitizer and
+# kernel under qemu), the web page's (build-web/), once with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/); then fuzzes and builds for
 # Windows.
 set -euo pipefail
@@ -61,6 +61,23 @@ read -r kernel_passed kernel_failed kernel_skipped <<<"$kernel_counts"
 passed=$((passed + kernel_passed))
 skipped=$((skipped + kernel_skipped))
 echo "== Real-kernel stage took $(( $(date +%s) - kernel_start )) s"
+
+# The page: the conversion compiled to WebAssembly, compared with the native
+# build, and the page in headless chromium over WebHID beside simulated
+# controllers (tests/web/run-stage.sh).
+echo "== Web page: emscripten, and chromium over WebHID"
+web_start=$(date +%s)
+web_status=0
+mkdir -p build-web
+{ scripts/build-web.sh --test && tests/web/run-stage.sh build-web; } 2>&1 | tee build-web/stage.log || web_status=$?
+web_counts=$(sed -n 's/^web: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
+  build-web/stage.log | tail -n 1)
+[[ -n $web_counts ]] || { echo "The web stage gave no count"; exit 1; }
+read -r web_passed web_failed web_skipped <<<"$web_counts"
+((web_status == 0 && web_failed == 0)) || exit 1
+passed=$((passed + web_passed))
+skipped=$((skipped + web_skipped))
+echo "== Web stage took $(( $(date +%s) - web_start )) s"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_start=$(date +%s)
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
@@ -115,7 +132,7 @@ else
   echo "== Windows build took $(( $(date +%s) - windows_start )) s"
 fi
 
-# Both suites, the real-kernel stage, the fuzz runs and the Windows stage, in
+# Both suites, the real-kernel and web stages, the fuzz runs and the Windows stage, in
 # the closing line CI reads.
 echo "== The whole run took $(( $(date +%s) - run_start )) s"
 echo "tests: $passed passed, 0 failed, $skipped skipped"
