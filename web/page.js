@@ -152,14 +152,30 @@
     for (const id of ["Read_btn", "Write_btn", "Connect_btn"]) byId(id).disabled = true;
   }
 
+  // The module's binary, compiled at once: it is small, and waiting for an
+  // asynchronous compile would hold the page back.
+  function instantiate(imports, receive) {
+    const text = atob(BRINDEX_PROTOCOL_WASM);
+    const binary = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) binary[i] = text.charCodeAt(i);
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(binary), imports);
+    receive(instance);
+    return instance.exports;
+  }
+
   async function start() {
     if (!window.isSecureContext) return startWithout(kNotSecure);
     if (!("hid" in navigator)) return startWithout(kNoWebHid);
-    const binary = Uint8Array.from(atob(BRINDEX_PROTOCOL_WASM), (c) => c.charCodeAt(0));
-    const conversion = BrindexConversion(await BrindexProtocol({ wasmBinary: binary }));
+    // The browser lists the granted devices while the module starts.
+    const granted = navigator.hid.getDevices();
+    const conversion = BrindexConversion(await BrindexProtocol({ instantiateWasm: instantiate }));
     const page = new Page(conversion, navigator.hid);
-    await page.start();
+    const bound = page.start(await granted);
+    // Ready: the module instantiated and the granted devices listed; the
+    // first controller among them is being opened.
+    performance.mark("brindex-ready");
     document.documentElement.dataset.ready = "true";
+    await bound;
   }
 
   class Page {
@@ -190,7 +206,8 @@
       this.onReport = (event) => this.received(event);
     }
 
-    async start() { await this.bindFirst(); }
+    // The first pass takes the devices listed at start.
+    start(devices) { return this.bindFirst(devices); }
 
     // What the write sends: the fields, the slider and the two colour values.
     gather() {
@@ -251,15 +268,17 @@
     // The first recognised device among those granted, at start and at
     // every arrival, as long as none is bound. Passes do not overlap: an
     // arrival during one runs another after it.
-    bindFirst() {
+    bindFirst(listed) {
       if (this.pass) {
         this.passAgain = true;
         return this.pass;
       }
       this.pass = (async () => {
+        let devices = listed;
         do {
           this.passAgain = false;
-          if (!this.bound) await this.bindAmong(await this.hid.getDevices());
+          if (!this.bound) await this.bindAmong(devices ?? await this.hid.getDevices());
+          devices = undefined;
         } while (this.passAgain);
       })().finally(() => { this.pass = null; });
       return this.pass;

@@ -44,14 +44,7 @@ count_node "$work/compare.log"
 
 echo "-- the page in chromium"
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-# The grant by policy goes into a copy of /etc/chromium that only this mount
-# namespace sees; the marker tells the tests that it is the copy.
-mkdir -p "$work/etc-chromium"
-cp -a /etc/chromium/. "$work/etc-chromium/" 2>/dev/null || true
-touch "$work/etc-chromium/.brindex-test-policies"
-namespace=(unshare -m)
-[[ $(id -u) -eq 0 ]] || namespace=(unshare -rm)
-"${namespace[@]}" sh -c 'mount --bind "$1" /etc/chromium && shift && exec "$@"' sh "$work/etc-chromium" \
+tests/web/with-device-grant.sh \
   env BRINDEX_WEB_BUILD="$build" node --test --test-reporter=tap --test-concurrency=1 tests/web/page.test.mjs \
   >"$work/page.log" 2>&1
 grep -E "^(not )?ok " "$work/page.log"
