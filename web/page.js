@@ -40,8 +40,8 @@
       this.step = setting.step;
       this.decimals = setting.unit === "hundredths" ? 2 : 0;
       this.separator = (1.5).toLocaleString(navigator.language).charAt(1) === "," ? "," : ".";
-      input.setAttribute("aria-valuemin", this.format(this.min));
-      input.setAttribute("aria-valuemax", this.format(this.max));
+      input.setAttribute("aria-valuemin", String(this.number(this.min)));
+      input.setAttribute("aria-valuemax", String(this.number(this.max)));
       this.set(setting.initial);
       input.addEventListener("keydown", (event) => this.onKey(event));
       input.addEventListener("input", () => this.onEdit());
@@ -75,6 +75,9 @@
       return `${units < 0 ? "-" : ""}${Math.floor(magnitude / 100)}${this.separator}${fraction}`;
     }
 
+    // The number that the units stand for, as assistive software reads it.
+    number(units) { return units / 10 ** this.decimals; }
+
     clamp(units) { return Math.min(this.max, Math.max(this.min, units)); }
 
     // What the field shows; a text that is no number reads as the lower bound.
@@ -91,7 +94,7 @@
       this.input.value = text;
       this.accepted = text;
       const units = this.value();
-      this.input.setAttribute("aria-valuenow", String(this.decimals ? units / 100 : units));
+      this.input.setAttribute("aria-valuenow", String(this.number(units)));
       this.input.setAttribute("aria-valuetext", this.format(units));
     }
 

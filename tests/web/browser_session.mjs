@@ -68,7 +68,7 @@ export class Session {
     const port = await this.devToolsPort();
     this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
     this.page = (await this.browser.pages())[0] ?? (await this.browser.newPage());
-    await this.page.setViewport({ width: 560, height: 760 });
+    await this.page.setViewport({ width: 560, height: 480 });
   }
 
   nextLine() {

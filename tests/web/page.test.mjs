@@ -90,7 +90,7 @@ test("read: one request, byte for byte, and the answer in every field; a write s
     await page.waitForFunction(() => document.getElementById("PhotoLevel").value === "999");
     const read = await shown(page);
     for (const [field, text] of Object.entries(answerShown)) assert.equal(read[field], text, field);
-    await page.screenshot({ path: path.join(build, "screenshot-web.png") });
+    await page.screenshot({ path: path.join(build, "screenshot-web.png"), fullPage: true });
 
     // Every value read goes back unchanged, the sensor byte 53 included.
     await page.click("#Write_btn");
@@ -108,8 +108,9 @@ test("write: the start values byte for byte; edits within the fields' ranges, th
     await typeInto(page, "LEDs_all", "20000");
     assert.equal((await shown(page)).LEDs_all, "10000", "limited at once");
     await typeInto(page, "LEDs_all", "1201");
-    await typeInto(page, "Sensor_time", "2,1x2");  // a comma as separator; the letter is refused
-    assert.equal((await shown(page)).Sensor_time, "2.12");
+    // A full stop as separator, though the browser's is a comma; the letter is refused.
+    await typeInto(page, "Sensor_time", "2.1x2");
+    assert.equal(await page.$eval("#Sensor_time", (field) => field.value), "2,12");
     await page.keyboard.press("ArrowUp");
     assert.equal((await shown(page)).Sensor_time, "2.22");
     await page.keyboard.press("ArrowDown");
