@@ -106,9 +106,11 @@ export class Session {
   }
 
   async close() {
-    await this.browser?.disconnect();
+    // Closed from inside first, so that it has let go of its profile.
+    await this.browser?.close().catch(() => {});
     this.host.stdin.end("quit\n");
     await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // Helper processes may still be leaving.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
   }
 }
