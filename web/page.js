@@ -268,9 +268,9 @@
       this.slider.set(values[6]);
     }
 
-    // The first recognised device among those granted, at start and at
-    // every arrival, as long as none is bound. Passes do not overlap: an
-    // arrival during one runs another after it.
+    // The first recognised device among those granted (or `listed`), at
+    // start, at every arrival and after a choice, as long as none is bound.
+    // Passes do not overlap: one asked for during another runs after it.
     bindFirst(listed) {
       if (this.pass) {
         this.passAgain = true;
@@ -287,9 +287,12 @@
       return this.pass;
     }
 
+    // The controller is known by its product string alone, so the chooser
+    // lists every device. The devices chosen are granted from now on: a pass
+    // that is running when the choice comes takes them in its next round.
     async connectChosen() {
       const chosen = await this.hid.requestDevice({ filters: [] });
-      if (!this.bound) await this.bindAmong(chosen);
+      await this.bindFirst(chosen);
     }
 
     async bindAmong(devices) {

@@ -193,6 +193,19 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
   });
 });
 
+test("a controller that cannot be opened: the lamp stays off and says why; the next one is bound", async () => {
+  await withPage([], async (session, page) => {
+    await session.command("plug-unopenable");
+    await page.waitForFunction(() => document.getElementById("Device_status").textContent.includes("открыть его не удалось"));
+    assert.equal((await shown(page)).lamp, false);
+    await session.plug();
+    await lampIs(page, true);
+    assert.equal((await shown(page)).status, "подключено");
+    await page.click("#Read_btn");
+    assert.equal(await session.written(65, 3000), readRequest);
+  });
+});
+
 test("a controller without a photo sensor leaves the slider disabled", async () => {
   await withPage(["Tamvero 3"], async (session, page) => {
     await lampIs(page, true);
