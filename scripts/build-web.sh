@@ -9,6 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tests=OFF
 [[ ${1:-} == --test ]] && tests=ON
+if [[ $tests == ON ]]; then scripts/install-deps.sh --test >&2; else scripts/install-deps.sh emscripten >&2; fi
 out=build-web
 # emcc's optimiser loads Debian's acorn, which a node from elsewhere does not see.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

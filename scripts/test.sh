@@ -47,6 +47,24 @@ fi
 echo "== Debian package build took $(( $(date +%s) - package_start )) s"
 BRINDEX_DEBS=$PWD/build-deb run_tests "build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
 
+# The page: the conversion compiled to WebAssembly, compared with the native
+# build, and the page in headless chromium over WebHID beside simulated
+# controllers (tests/web/run-stage.sh). Before the real-kernel stage, whose
+# guest opens the page too.
+echo "== Web page: emscripten, and chromium over WebHID"
+web_start=$(date +%s)
+web_status=0
+mkdir -p build-web
+{ scripts/build-web.sh --test && tests/web/run-stage.sh build-web; } 2>&1 | tee build-web/stage.log || web_status=$?
+web_counts=$(sed -n 's/^web: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
+  build-web/stage.log | tail -n 1)
+[[ -n $web_counts ]] || { echo "The web stage gave no count"; exit 1; }
+read -r web_passed web_failed web_skipped <<<"$web_counts"
+((web_status == 0 && web_failed == 0)) || exit 1
+passed=$((passed + web_passed))
+skipped=$((skipped + web_skipped))
+echo "== Web stage took $(( $(date +%s) - web_start )) s"
+
 # The packages against Debian's own kernel under qemu, with the controller
 # as a real USB HID device (tests/kernel/run-stage.sh).
 echo "== Real kernel: the packages under qemu with USB HID gadgets"
@@ -61,23 +79,6 @@ read -r kernel_passed kernel_failed kernel_skipped <<<"$kernel_counts"
 passed=$((passed + kernel_passed))
 skipped=$((skipped + kernel_skipped))
 echo "== Real-kernel stage took $(( $(date +%s) - kernel_start )) s"
-
-# The page: the conversion compiled to WebAssembly, compared with the native
-# build, and the page in headless chromium over WebHID beside simulated
-# controllers (tests/web/run-stage.sh).
-echo "== Web page: emscripten, and chromium over WebHID"
-web_start=$(date +%s)
-web_status=0
-mkdir -p build-web
-{ scripts/build-web.sh --test && tests/web/run-stage.sh build-web; } 2>&1 | tee build-web/stage.log || web_status=$?
-web_counts=$(sed -n 's/^web: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
-  build-web/stage.log | tail -n 1)
-[[ -n $web_counts ]] || { echo "The web stage gave no count"; exit 1; }
-read -r web_passed web_failed web_skipped <<<"$web_counts"
-((web_status == 0 && web_failed == 0)) || exit 1
-passed=$((passed + web_passed))
-skipped=$((skipped + web_skipped))
-echo "== Web stage took $(( $(date +%s) - web_start )) s"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_start=$(date +%s)
 run_suite build-asan -DBRINDEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
