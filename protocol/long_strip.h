@@ -25,6 +25,17 @@ static_assert(LongStripFactor(1201) == 1.05688 && LongStripFactor(10000) == 8.8)
 
 namespace long_strip_detail {
 
+// The bits of a double. Some standard libraries still lack std::bit_cast
+// (libc++ 13, which the WebAssembly build uses); the compiler's builtin is
+// the same operation.
+constexpr std::uint64_t DoubleBits(double value) {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<std::uint64_t>(value);
+#else
+  return __builtin_bit_cast(std::uint64_t, value);
+#endif
+}
+
 // factor == significand / 2^shift exactly. The factor of a long strip lies in
 // [1, 2^21), so shift is 32..52 and the significand has its bit 52 set.
 struct BinaryFraction {
@@ -33,7 +44,7 @@ struct BinaryFraction {
 };
 
 constexpr BinaryFraction SplitFactor(double factor) {
-  const auto bits = std::bit_cast<std::uint64_t>(factor);
+  const std::uint64_t bits = DoubleBits(factor);
   const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
   return {(bits & ((1ull << 52) - 1)) | (1ull << 52), 1075 - biased};
 }

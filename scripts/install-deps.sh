@@ -14,8 +14,14 @@ cd "$(dirname "$0")/.."
 tool_packages=(dpkg-dev)
 # qemu and busybox boot Debian's own kernel for the real-kernel stage
 # (tests/kernel/run-stage.sh), whose image it unpacks without installing.
+# emscripten builds the page (scripts/build-web.sh), googletest's source its
+# protocol tests as WebAssembly, and chromium runs the page's tests.
 test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress
-  qemu-system-x86 busybox-static)
+  qemu-system-x86 busybox-static emscripten googletest chromium)
+# The page's tests install their npm packages with npm: Debian's nodejs and
+# npm where the machine has no node of its own.
+command -v node >/dev/null || test_packages+=(nodejs)
+command -v npm >/dev/null || test_packages+=(npm)
 profile=(-Pnocheck)
 if [[ "${1:-}" == "--test" ]]; then
   tool_packages+=("${test_packages[@]}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brindex and runs every test: once in the Debian package build
 # (build-deb/, whose .deb files are tested too, also against Debian's own
-# kernel under qemu), once with AddressSanitizer and
+# kernel under qemu), the web page's (build-web/), once with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/); then fuzzes and builds for
 # Windows.
 set -euo pipefail
@@ -46,6 +46,24 @@ if ! DEB_BUILD_OPTIONS="nocheck werror parallel=$jobs" scripts/build-packages.sh
 fi
 echo "== Debian package build took $(( $(date +%s) - package_start )) s"
 BRINDEX_DEBS=$PWD/build-deb run_tests "build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+
+# The page: the conversion compiled to WebAssembly, compared with the native
+# build, and the page in headless chromium over WebHID beside simulated
+# controllers (tests/web/run-stage.sh). Before the real-kernel stage, whose
+# guest opens the page too.
+echo "== Web page: emscripten, and chromium over WebHID"
+web_start=$(date +%s)
+web_status=0
+mkdir -p build-web
+{ scripts/build-web.sh --test && tests/web/run-stage.sh build-web; } 2>&1 | tee build-web/stage.log || web_status=$?
+web_counts=$(sed -n 's/^web: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
+  build-web/stage.log | tail -n 1)
+[[ -n $web_counts ]] || { echo "The web stage gave no count"; exit 1; }
+read -r web_passed web_failed web_skipped <<<"$web_counts"
+((web_status == 0 && web_failed == 0)) || exit 1
+passed=$((passed + web_passed))
+skipped=$((skipped + web_skipped))
+echo "== Web stage took $(( $(date +%s) - web_start )) s"
 
 # The packages against Debian's own kernel under qemu, with the controller
 # as a real USB HID device (tests/kernel/run-stage.sh).
@@ -115,7 +133,7 @@ else
   echo "== Windows build took $(( $(date +%s) - windows_start )) s"
 fi
 
-# Both suites, the real-kernel stage, the fuzz runs and the Windows stage, in
+# Both suites, the real-kernel and web stages, the fuzz runs and the Windows stage, in
 # the closing line CI reads.
 echo "== The whole run took $(( $(date +%s) - run_start )) s"
 echo "tests: $passed passed, 0 failed, $skipped skipped"

@@ -3,7 +3,8 @@
 # packages it needs, finds or builds the cross Qt, hidapi and GoogleTest
 # (cached under /var/cache/brindex), cross-builds brindex.exe and the test
 # executables into build-win/, runs the tests under wine in a fresh prefix,
-# and makes build-win/dist/brindex-3.1-win64.zip and brindex-3.1-setup.exe.
+# and makes build-win/dist/brindex-3.1-win64.zip and brindex-3.1-setup.exe,
+# with the web page brindex.html beside them.
 # Then it starts the program on a virtual X display (saving
 # docs/screenshot-windows.png) and installs, starts and uninstalls the
 # installer silently in a prefix of its own.
@@ -103,6 +104,10 @@ stage_done
 
 stage "packaging"
 scripts/windows/package.sh "$build" "$qt" "$dist"
+# The web page goes where users get the programs, for the machines on which
+# neither can be installed.
+scripts/build-web.sh >/dev/null
+cp build-web/brindex.html "$dist/"
 stage_done
 
 unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL

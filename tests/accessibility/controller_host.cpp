@@ -6,7 +6,7 @@
 // The host creates the simulated bus first, starts PROGRAM as its child (it
 // inherits the preload and the testbed), prints "pid N" and then answers one
 // command per line on standard input with one line on standard output:
-//   plug               a controller "Tamvero 3.1"          -> ok
+//   plug [PRODUCT]     a controller, "Tamvero 3.1" unless named otherwise -> ok
 //   plug-unopenable    one that is listed but cannot be opened -> ok
 //   unplug             the device plugged last                -> ok
 //   written COUNT MS   bytes the program wrote, waiting up to MS -> hex, or "-" for none
@@ -76,7 +76,9 @@ std::string Answer(SimulatedHidBus& bus, std::vector<SimulatedHidDevice*>& plugg
   std::string command;
   words >> command;
   if (command == "plug") {
-    plugged.push_back(&bus.PlugController("Tamvero 3.1"));
+    std::string product;
+    std::getline(words >> std::ws, product);
+    plugged.push_back(&bus.PlugController(product.empty() ? "Tamvero 3.1" : product));
     return "ok";
   }
   if (command == "plug-unopenable") {

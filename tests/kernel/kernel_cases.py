@@ -671,6 +671,46 @@ class WithoutUdevd(WindowCase):
             subprocess.run(["/lib/systemd/systemd-udevd", "--daemon"], check=True, stderr=subprocess.DEVNULL)
 
 
+class ThePage(KernelCase):
+    """The web page in the machine's chromium over WebHID, against the
+    controller gadget through usbhid and hidraw."""
+
+    PAGE = os.path.join(HERE, "brindex.html")
+    # The guest's /etc is its own tmpfs over the machine's: the grant stays in the guest.
+    POLICY = "/etc/chromium/policies/managed/brindex-page.json"
+
+    def setUp(self):
+        if not os.path.exists(self.PAGE):
+            self.skipTest("the web page was not built (scripts/build-web.sh)")
+        super().setUp()
+        # The guest has no network, and chromium's DevTools listen on the loopback.
+        subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
+        os.makedirs(os.path.dirname(self.POLICY), exist_ok=True)
+        with open(self.POLICY, "w", encoding="utf-8") as policy:
+            json.dump({"WebHidAllowAllDevicesForUrls": ["file://"]}, policy)
+
+    def test_reads_and_writes_the_controller(self):
+        from page_cdp import PageInChromium
+        self.plug_controller()
+        page = PageInChromium("file://" + self.PAGE, START_LIMIT_S)
+        try:
+            page.wait("document.documentElement.dataset.ready === 'true'", "ready")
+            lamp = "document.getElementById('Device_status_LED').classList.contains('on')"
+            page.wait(lamp, "the lamp on")
+            page.evaluate("document.getElementById('Read_btn').click()")
+            self.assertEqual(DEVICES.expect(1), [READ_REQUEST])
+            page.wait("document.getElementById('PhotoLevel').value === '999'", "the answer shown")
+            fields = page.evaluate("['LEDs_all', 'Idle_LEDs', 'ON_time', 'Delay_time', 'Sensor_time', 'Photo_time']"
+                                   ".map((id) => document.getElementById(id).value.replace(',', '.'))")
+            self.assertEqual(fields, ["300", "10", "20", "15", "2.12", "10"])
+            page.evaluate("document.getElementById('Write_btn').click()")
+            self.assertEqual(DEVICES.expect(1), [write_command(EXAMPLE)])
+            DEVICES.unplug("controller")
+            page.wait("!" + lamp, "the lamp off")
+        finally:
+            page.close()
+
+
 CASES = [
     Brindexctl("test_list_names_the_controller_and_not_the_neighbour"),
     Brindexctl("test_read_json_sends_one_64_byte_request"),
@@ -689,6 +729,7 @@ CASES = [
     TheWindow("test_neighbour_flapping_on_a_busy_guest"),
     TheWindow("test_a_stalled_controller"),
     TheWindow("test_ends_having_printed_nothing"),
+    ThePage("test_reads_and_writes_the_controller"),
     WithoutUdevd("test_a_controller_plugged_after_start_is_noticed"),
 ]
 

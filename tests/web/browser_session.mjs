@@ -1,0 +1,116 @@
+// One headless chromium beside simulated controllers: the accessibility
+// tests' controller host (under umockdev-wrapper) starts chromium through
+// chromium-child.sh, and puppeteer-core connects to it. Each session has its
+// own profile, so nothing that one grants or stores reaches the next.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(here, "../../build-web"));
+const host = path.join(build, "native/tests/controller_host");
+
+// The page and an empty one, on localhost at a port of this run's.
+export async function startServer() {
+  const pages = {
+    "/brindex.html": fs.readFileSync(path.join(build, "brindex.html")),
+    "/empty.html": Buffer.from("<!DOCTYPE html><html lang=\"en\"><title>empty</title></html>"),
+  };
+  const server = http.createServer((request, response) => {
+    const body = pages[request.url];
+    response.writeHead(body ? 200 : 404, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" });
+    response.end(body ?? "");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { server, origin: `http://localhost:${server.address().port}` };
+}
+
+// Grants every HID device to `origins` by policy. The policy folder must be
+// a private copy bound over /etc/chromium (tests/web/run-stage.sh makes it):
+// the machine's own must never change.
+export function grantDevices(origins) {
+  const marker = "/etc/chromium/.brindex-test-policies";
+  if (!fs.existsSync(marker)) {
+    throw new Error("/etc/chromium is not the tests' private copy: run the tests through tests/web/run-stage.sh");
+  }
+  const managed = "/etc/chromium/policies/managed";
+  fs.mkdirSync(managed, { recursive: true });
+  fs.writeFileSync(path.join(managed, "brindex-web-test.json"), JSON.stringify({ WebHidAllowAllDevicesForUrls: origins }));
+}
+
+export class Session {
+  static async start() {
+    const session = new Session();
+    await session.launch();
+    return session;
+  }
+
+  async launch() {
+    this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "brindex-web-"));
+    this.host = spawn("umockdev-wrapper", [host, path.join(here, "chromium-child.sh")], {
+      stdio: ["pipe", "pipe", "pipe"],
+      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile },
+    });
+    this.log = [];
+    this.host.stderr.on("data", (chunk) => this.log.push(chunk.toString()));
+    this.lines = [];
+    this.waiting = [];
+    readline.createInterface({ input: this.host.stdout }).on("line", (line) => {
+      const next = this.waiting.shift();
+      if (next) next(line); else this.lines.push(line);
+    });
+    this.exited = new Promise((resolve) => this.host.on("exit", resolve));
+    await this.nextLine();  // "pid N"
+    const port = await this.devToolsPort();
+    this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+    this.page = (await this.browser.pages())[0] ?? (await this.browser.newPage());
+    await this.page.setViewport({ width: 560, height: 480 });
+  }
+
+  nextLine() {
+    if (this.lines.length) return Promise.resolve(this.lines.shift());
+    return new Promise((resolve, reject) => {
+      this.waiting.push(resolve);
+      this.exited.then(() => reject(new Error(`the host ended:\n${this.log.join("")}`)));
+    });
+  }
+
+  // One command to the host; its answer ("ok", hex bytes, "-"), or a thrown error.
+  async command(line) {
+    this.host.stdin.write(line + "\n");
+    const answer = await this.nextLine();
+    if (answer.startsWith("error")) throw new Error(`${line}: ${answer}`);
+    return answer;
+  }
+
+  plug(product = "Tamvero 3.1") { return this.command(`plug ${product}`); }
+  unplug() { return this.command("unplug"); }
+  // Bytes that the page wrote to the device plugged last, as hex ("-" for none).
+  written(count, ms) { return this.command(`written ${count} ${ms}`); }
+  inject(bytes) { return this.command(`inject ${Buffer.from(bytes).toString("hex")}`); }
+
+  async devToolsPort() {
+    const file = path.join(this.profile, "DevToolsActivePort");
+    for (let i = 0; i < 600; ++i) {
+      if (fs.existsSync(file)) {
+        const [port] = fs.readFileSync(file, "utf8").split("\n");
+        if (port) return Number(port);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error(`chromium did not start:\n${this.log.join("")}`);
+  }
+
+  async close() {
+    // Closed from inside first, so that it has let go of its profile.
+    await this.browser?.close().catch(() => {});
+    this.host.stdin.end("quit\n");
+    await this.exited;
+    // Helper processes may still be leaving.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+  }
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Makes the one self-contained page: the style, the module's glue with its
+wasm inlined, the conversion wrapper and the page's scripts, each inline,
+with a content security policy that lets in those inline parts alone.
+
+    assemble.py GLUE.js MODULE.wasm OUTPUT.html
+"""
+import base64
+import hashlib
+import pathlib
+import re
+import sys
+
+here = pathlib.Path(__file__).resolve().parent
+
+
+def read(name):
+    return (here / name).read_text(encoding="utf-8").strip()
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main(glue_path, wasm_path, output_path):
+    wasm = base64.b64encode(pathlib.Path(wasm_path).read_bytes()).decode("ascii")
+    parts = {
+        "STYLE": read("page.css"),
+        "SCRIPT": "\n".join([
+            pathlib.Path(glue_path).read_text(encoding="utf-8").strip(),
+            f'const BRINDEX_PROTOCOL_WASM = "{wasm}";',
+            read("conversion.js"),
+            read("page.js"),
+        ]),
+    }
+    for name, text in parts.items():
+        # An inline part ends its element only where the page says so.
+        if re.search(r"</(script|style)", text, re.IGNORECASE):
+            sys.exit(f"assemble.py: {name} contains the end of its element")
+    page = read("page.html") + "\n"
+    # One pass over the markers, so that nothing inside a part is taken for one.
+    def fill(match):
+        name = match.group(1)
+        if name.endswith("_HASH"):
+            return source_hash(parts[name[:-len("_HASH")]])
+        return parts[name]
+    page = re.sub(r"@([A-Z_]+)@", fill, page)
+    pathlib.Path(output_path).write_text(page, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
