@@ -125,6 +125,9 @@ std::optional<std::string> TakeFieldValue(const SettingField& field, const QJson
   return std::nullopt;
 }
 
+// Written by hand, not with QJsonDocument, which sorts the keys: the
+// document keeps the order of the window's fields, the order a person reads
+// and compares it in.
 QByteArray SettingsDocument(const SettingsValues& values) {
   QByteArray text = "{\n";
   text += "  \"format\": \"" + QByteArray(kDocumentFormat) + "\",\n";
