@@ -9,7 +9,7 @@ ColourChooser::ColourChooser(std::unique_ptr<ColourPicker> picker) : picker_(std
 bool ColourChooser::Execute(QWidget* parent) {
   std::optional<PickedColour> picked = picker_->Pick(parent, Color, custom_colours_);
   if (!picked) return false;
-  Color = picked->colour & 0xFFFFFFu;
+  Color = ColourBits(picked->colour);
   custom_colours_ = picked->custom_colours;
   return true;
 }

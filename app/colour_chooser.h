@@ -13,7 +13,7 @@ class ColourChooser {
  public:
   explicit ColourChooser(std::unique_ptr<ColourPicker> picker);
 
-  ColorValue Color = 0;
+  ColourValue Color = 0;
   const CustomColours& CustomColors() const { return custom_colours_; }
 
   // True when the user confirmed; Color then holds the choice.

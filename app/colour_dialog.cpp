@@ -37,7 +37,7 @@ constexpr std::array<std::array<int, 3>, 48> kBasicColours{{
     {64, 128, 128},  {192, 192, 192}, {64, 64, 64},    {255, 255, 255},
 }};
 
-std::optional<QColor> SlotColour(const std::optional<ColorValue>& slot) {
+std::optional<QColor> SlotColour(const std::optional<ColourValue>& slot) {
   if (!slot) return std::nullopt;
   return ToQColor(*slot);
 }
@@ -50,8 +50,8 @@ QSpinBox* ComponentField(QWidget* parent) {
 
 }  // namespace
 
-ColourDialog::ColourDialog(ColorValue preset, const CustomColours& custom_colours, QWidget* parent)
-    : QDialog(parent), colour_(preset & 0xFFFFFFu), custom_colours_(custom_colours) {
+ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent)
+    : QDialog(parent), colour_(ColourBits(preset)), custom_colours_(custom_colours) {
   setWindowTitle(QStringLiteral("Цвет"));
   setModal(true);
 
@@ -138,10 +138,10 @@ QWidget* ColourDialog::BuildComponents() {
   return box;
 }
 
-ColorValue ColourDialog::Colour() const { return colour_; }
+ColourValue ColourDialog::Colour() const { return colour_; }
 
-void ColourDialog::SetColour(ColorValue colour) {
-  colour_ = colour & 0xFFFFFFu;
+void ColourDialog::SetColour(ColourValue colour) {
+  colour_ = ColourBits(colour);
   ShowComponents();
 }
 
@@ -192,7 +192,7 @@ void ColourDialog::MarkSelectedBasicColour() {
   }
 }
 
-std::optional<PickedColour> ColourDialogPicker::Pick(QWidget* parent, ColorValue preset,
+std::optional<PickedColour> ColourDialogPicker::Pick(QWidget* parent, ColourValue preset,
                                                      const CustomColours& custom_colours) {
   ColourDialog dialog(preset, custom_colours, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -24,10 +24,10 @@ class ColourDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ColourDialog(ColorValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
+  ColourDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
 
-  ColorValue Colour() const;
-  void SetColour(ColorValue colour);
+  ColourValue Colour() const;
+  void SetColour(ColourValue colour);
   const CustomColours& CustomColoursNow() const { return custom_colours_; }
 
   // The slot that the next "add" fills; picking a set slot also selects its colour.
@@ -50,7 +50,7 @@ class ColourDialog : public QDialog {
   void MarkCustomSlot(int slot);
   int FirstEmptySlot() const;
 
-  ColorValue colour_;
+  ColourValue colour_;
   CustomColours custom_colours_;
   int selected_slot_ = 0;
   bool showing_ = false;  // set while the fields are refreshed from colour_
@@ -68,7 +68,7 @@ class ColourDialog : public QDialog {
 // Asks through a ColourDialog, run modally.
 class ColourDialogPicker : public ColourPicker {
  public:
-  std::optional<PickedColour> Pick(QWidget* parent, ColorValue preset, const CustomColours& custom_colours) override;
+  std::optional<PickedColour> Pick(QWidget* parent, ColourValue preset, const CustomColours& custom_colours) override;
 };
 
 }  // namespace brindex

@@ -8,16 +8,16 @@
 #include <cstddef>
 #include <optional>
 
-#include "protocol/settings_values.h"
+#include "protocol/colour_value.h"
 
 namespace brindex {
 
 inline constexpr std::size_t kCustomColourSlots = 16;
 // An empty slot holds no colour.
-using CustomColours = std::array<std::optional<ColorValue>, kCustomColourSlots>;
+using CustomColours = std::array<std::optional<ColourValue>, kCustomColourSlots>;
 
 struct PickedColour {
-  ColorValue colour = 0;
+  ColourValue colour = 0;
   CustomColours custom_colours;
 };
 
@@ -26,7 +26,7 @@ class ColourPicker {
   virtual ~ColourPicker() = default;
   // Asks modally; the preset starts selected and the custom colours are
   // offered. Returns nothing when the user does not confirm.
-  virtual std::optional<PickedColour> Pick(QWidget* parent, ColorValue preset,
+  virtual std::optional<PickedColour> Pick(QWidget* parent, ColourValue preset,
                                            const CustomColours& custom_colours) = 0;
 };
 

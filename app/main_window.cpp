@@ -30,7 +30,7 @@ constexpr int kDesignedClientHeight = 579;
 constexpr int kDesignedLeft = 813;
 constexpr int kDesignedTop = 132;
 
-constexpr ColorValue kIdleSwatchDesignedFill = 0x0080F0;  // (240, 128, 0)
+constexpr ColourValue kIdleSwatchDesignedFill = 0x0080F0;  // (240, 128, 0)
 
 // A label's designed text and box (left, top, width, height).
 struct LabelDesign {

@@ -88,8 +88,8 @@ class TMainWindow : public QWidget, public LinkView {
 
   // The values kept beside the fields for the whole run.
   const ReportBytes& ReportBuffer() const { return report_buffer_; }
-  ColorValue MainColorValue() const { return main_colour_value_; }
-  ColorValue IdleColorValue() const { return idle_colour_value_; }
+  ColourValue MainColorValue() const { return main_colour_value_; }
+  ColourValue IdleColorValue() const { return idle_colour_value_; }
 
   // LinkView
   void ControllerBound(bool bound) override;
@@ -104,12 +104,12 @@ class TMainWindow : public QWidget, public LinkView {
   void BuildColours(QWidget& area, const DesignScale& scale);
   void BuildCommandsAndLamp(QWidget& area, const DesignScale& scale);
   void WireEvents();
-  void ChooseColour(ColorValue& value, ColourSwatch& swatch);
+  void ChooseColour(ColourValue& value, ColourSwatch& swatch);
 
   DeviceLink link_;
   ReportBytes report_buffer_{};
-  ColorValue main_colour_value_ = 0;
-  ColorValue idle_colour_value_ = 0;
+  ColourValue main_colour_value_ = 0;
+  ColourValue idle_colour_value_ = 0;
   QScrollArea* scroll_area_ = nullptr;
   WindowLossWatch loss_watch_{*this};
 };

@@ -17,7 +17,7 @@
 namespace brindex {
 namespace {
 
-void RefreshSwatch(ColourSwatch& swatch, ColorValue value) { swatch.SetFill(ToQColor(FullBrightColor(value))); }
+void RefreshSwatch(ColourSwatch& swatch, ColourValue value) { swatch.SetFill(ToQColor(FullBrightColor(value))); }
 
 QString AccessProblemText(const OpenFailure& failure) {
   QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
@@ -89,7 +89,7 @@ SettingsValues TMainWindow::GatherSettings() const {
 // The picker starts from the value, not from what the swatch shows. A
 // report decoded while it is open may change the value; a confirmed choice
 // overrides it.
-void TMainWindow::ChooseColour(ColorValue& value, ColourSwatch& swatch) {
+void TMainWindow::ChooseColour(ColourValue& value, ColourSwatch& swatch) {
   ColorDialog.Color = value;
   if (!ColorDialog.Execute(this)) return;
   value = ColorDialog.Color;

@@ -1,20 +1,19 @@
 #pragma once
-// Colour values (red in the low byte) to and from Qt's colours.
+// Colour values to and from Qt's colours.
 
 #include <QColor>
 
-#include "protocol/settings_values.h"
+#include <cstdint>
+
+#include "protocol/colour_value.h"
 
 namespace brindex {
 
-inline QColor ToQColor(ColorValue value) {
-  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                static_cast<int>((value >> 16) & 0xFF));
-}
+inline QColor ToQColor(ColourValue value) { return QColor(Red(value), Green(value), Blue(value)); }
 
-inline ColorValue ToColorValue(const QColor& colour) {
-  return static_cast<ColorValue>(colour.red()) | (static_cast<ColorValue>(colour.green()) << 8) |
-         (static_cast<ColorValue>(colour.blue()) << 16);
+inline ColourValue ToColorValue(const QColor& colour) {
+  return ColourOf(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                  static_cast<std::uint8_t>(colour.blue()));
 }
 
 }  // namespace brindex

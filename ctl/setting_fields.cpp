@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "protocol/hundredths_text.h"
+
 namespace brindex::ctl {
 namespace {
 
@@ -38,23 +40,10 @@ const SettingField* FindSettingField(std::string_view key) {
   return nullptr;
 }
 
-std::string ShortestDecimal(std::int64_t hundredths) {
-  const bool negative = hundredths < 0;
-  const std::int64_t magnitude = negative ? -hundredths : hundredths;
-  std::string text = (negative ? "-" : "") + std::to_string(magnitude / 100);
-  const std::int64_t fraction = magnitude % 100;
-  if (fraction != 0) {
-    text += '.';
-    text += static_cast<char>('0' + fraction / 10);
-    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
-  }
-  return text;
-}
-
-std::string ColourText(ColorValue value) {
+std::string ColourText(ColourValue value) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(value & 0xFF),
-                static_cast<unsigned>((value >> 8) & 0xFF), static_cast<unsigned>((value >> 16) & 0xFF));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned{Red(value)}, unsigned{Green(value)},
+                unsigned{Blue(value)});
   return text;
 }
 
@@ -62,14 +51,10 @@ std::string FormatFieldValue(const SettingField& field, std::int64_t value) {
   switch (field.setting.unit) {
     case SettingUnit::kWhole:
       return std::to_string(value);
-    case SettingUnit::kHundredths: {
-      char text[32];
-      std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(value / 100),
-                    static_cast<long long>(value % 100));
-      return text;
-    }
+    case SettingUnit::kHundredths:
+      return HundredthsText(value);
     case SettingUnit::kColour:
-      return ColourText(static_cast<ColorValue>(value));
+      return ColourText(static_cast<ColourValue>(value));
   }
   return {};
 }

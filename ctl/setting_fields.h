@@ -34,10 +34,7 @@ inline bool NeedsPhotoSensor(const SettingField& field) { return &field.setting 
 // ("2.10"), colours as "#rrggbb".
 std::string FormatFieldValue(const SettingField& field, std::int64_t value);
 
-// Hundredths as the shortest decimal ("2.1", "0.25", "3").
-std::string ShortestDecimal(std::int64_t hundredths);
-
 // #RRGGBB for a colour value (red in bits 0-7), lower-case hex digits.
-std::string ColourText(ColorValue value);
+std::string ColourText(ColourValue value);
 
 }  // namespace brindex::ctl

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "protocol/hundredths_text.h"
 #include "quoted_text.h"
 
 namespace brindex::ctl {
@@ -85,15 +86,13 @@ QStringList TopLevelKeys(const QByteArray& text) {
 
 }  // namespace
 
-std::optional<ColorValue> ParseColour(const QString& text) {
+std::optional<ColourValue> ParseColour(const QString& text) {
   // Anchored at both ends of the text: a plain "$" also matches before a final newline.
   static const QRegularExpression kColour(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
   if (!kColour.match(text).hasMatch()) return std::nullopt;
   const unsigned rgb = text.mid(1).toUInt(nullptr, 16);
-  const unsigned red = (rgb >> 16) & 0xFF;
-  const unsigned green = (rgb >> 8) & 0xFF;
-  const unsigned blue = rgb & 0xFF;
-  return static_cast<ColorValue>(red | (green << 8) | (blue << 16));
+  return ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                  static_cast<std::uint8_t>(rgb));
 }
 
 std::optional<std::string> TakeFieldValue(const SettingField& field, const QJsonValue& value,
@@ -101,7 +100,7 @@ std::optional<std::string> TakeFieldValue(const SettingField& field, const QJson
   const std::string key(field.key);
   if (field.setting.unit == SettingUnit::kColour) {
     if (!value.isString()) return key + ": expected a colour \"#RRGGBB\", found " + TypeName(value);
-    const std::optional<ColorValue> colour = ParseColour(value.toString());
+    const std::optional<ColourValue> colour = ParseColour(value.toString());
     if (!colour) return key + ": " + Quoted(value.toString()) + " is not a colour of the form #RRGGBB";
     field.setting.set(values, *colour);
     return std::nullopt;
@@ -126,6 +125,9 @@ std::optional<std::string> TakeFieldValue(const SettingField& field, const QJson
   return std::nullopt;
 }
 
+// Written by hand, not with QJsonDocument, which sorts the keys: the
+// document keeps the order of the window's fields, the order a person reads
+// and compares it in.
 QByteArray SettingsDocument(const SettingsValues& values) {
   QByteArray text = "{\n";
   text += "  \"format\": \"" + QByteArray(kDocumentFormat) + "\",\n";
@@ -135,8 +137,8 @@ QByteArray SettingsDocument(const SettingsValues& values) {
     std::string shown;
     switch (field.setting.unit) {
       case SettingUnit::kWhole: shown = std::to_string(value); break;
-      case SettingUnit::kHundredths: shown = ShortestDecimal(value); break;
-      case SettingUnit::kColour: shown = "\"" + ColourText(static_cast<ColorValue>(value)) + "\""; break;
+      case SettingUnit::kHundredths: shown = ShortestHundredthsText(value); break;
+      case SettingUnit::kColour: shown = "\"" + ColourText(static_cast<ColourValue>(value)) + "\""; break;
     }
     text += ",\n  \"" + QByteArray(field.key.data(), static_cast<qsizetype>(field.key.size())) + "\": " +
             QByteArray::fromStdString(shown);

@@ -42,6 +42,6 @@ std::optional<std::string> TakeFieldValue(const SettingField& field, const QJson
                                           SettingsValues& values);
 
 // A colour "#RRGGBB" (either case) as a colour value; nothing when malformed.
-std::optional<ColorValue> ParseColour(const QString& text);
+std::optional<ColourValue> ParseColour(const QString& text);
 
 }  // namespace brindex::ctl

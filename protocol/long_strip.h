@@ -6,9 +6,9 @@
 // everything after the factor is exact integer arithmetic, identical on every
 // platform whatever its `long double` is.
 
-#include <bit>
 #include <cstdint>
 
+#include "binary_fraction.h"
 #include "wide_integer.h"
 
 namespace brindex {
@@ -24,30 +24,6 @@ constexpr double LongStripFactor(std::int32_t leds) {
 static_assert(LongStripFactor(1201) == 1.05688 && LongStripFactor(10000) == 8.8);
 
 namespace long_strip_detail {
-
-// The bits of a double. Some standard libraries still lack std::bit_cast
-// (libc++ 13, which the WebAssembly build uses); the compiler's builtin is
-// the same operation.
-constexpr std::uint64_t DoubleBits(double value) {
-#if defined(__cpp_lib_bit_cast)
-  return std::bit_cast<std::uint64_t>(value);
-#else
-  return __builtin_bit_cast(std::uint64_t, value);
-#endif
-}
-
-// factor == significand / 2^shift exactly. The factor of a long strip lies in
-// [1, 2^21), so shift is 32..52 and the significand has its bit 52 set.
-struct BinaryFraction {
-  std::uint64_t significand;
-  int shift;
-};
-
-constexpr BinaryFraction SplitFactor(double factor) {
-  const std::uint64_t bits = DoubleBits(factor);
-  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-  return {(bits & ((1ull << 52) - 1)) | (1ull << 52), 1075 - biased};
-}
 
 // quotient + remainder / divisor to nearest, ties to even.
 constexpr std::uint64_t RoundHalfEven(std::uint64_t quotient, std::uint64_t remainder,
@@ -73,7 +49,8 @@ constexpr std::int64_t WithSign(bool negative, std::uint64_t magnitude) {
 // long strip's.
 constexpr std::int64_t LongStripTicks(std::int32_t seconds, double factor) {
   using namespace long_strip_detail;
-  const BinaryFraction f = SplitFactor(factor);
+  // The factor of a long strip lies in [1, 2^21), so the shift is 32..52.
+  const BinaryFraction f = SplitDouble(factor);
   // seconds x 25 x 2^shift / significand; both scaled by 2^11 so that the
   // divisor has its top bit set. seconds x 25 is below 2^36, the shift below 64.
   const std::uint64_t scaled = Magnitude(seconds) * 25;
@@ -88,7 +65,7 @@ constexpr std::int64_t LongStripTicks(std::int32_t seconds, double factor) {
 // range applies. The factor is a long strip's; |ticks| stays below 2^40.
 constexpr std::int64_t LongStripSeconds(std::int64_t ticks, double factor) {
   using namespace long_strip_detail;
-  const BinaryFraction f = SplitFactor(factor);
+  const BinaryFraction f = SplitDouble(factor);
   // ticks x significand is below 2^93, so its whole part over 2^shift fits 64
   // bits; the remainder over 25 x 2^shift (below 2^57) as well.
   const Wide128 product = MultiplyWide(Magnitude(ticks), f.significand);

@@ -21,7 +21,7 @@ namespace brindex {
 enum class SettingUnit {
   kWhole,       // a whole number
   kHundredths,  // seconds with at most two decimals, held in hundredths
-  kColour,      // a 24-bit colour value (ColorValue)
+  kColour,      // a 24-bit colour value (ColourValue)
 };
 
 struct Setting {

@@ -46,18 +46,18 @@ std::int32_t Byte(const ReportBytes& report) {
 
 // Green, red, blue on the wire.
 template <const Setting& setting>
-void PutColor(ReportBytes& report, ColorValue color) {
+void PutColour(ReportBytes& report, ColourValue colour) {
   static_assert(setting.report_width == 3);
-  report[setting.report_position] = static_cast<std::uint8_t>(color >> 8);        // green
-  report[setting.report_position + 1] = static_cast<std::uint8_t>(color);         // red
-  report[setting.report_position + 2] = static_cast<std::uint8_t>(color >> 16);   // blue
+  report[setting.report_position] = Green(colour);
+  report[setting.report_position + 1] = Red(colour);
+  report[setting.report_position + 2] = Blue(colour);
 }
 
 template <const Setting& setting>
-ColorValue Color(const ReportBytes& report) {
+ColourValue Colour(const ReportBytes& report) {
   static_assert(setting.report_width == 3);
   const std::size_t at = setting.report_position;
-  return static_cast<ColorValue>(report[at + 1] + 256 * report[at] + 65536 * report[at + 2]);
+  return ColourOf(report[at + 1], report[at], report[at + 2]);
 }
 
 // The ON time in ticks is a signed 32-bit number before it goes on the
@@ -94,8 +94,8 @@ void BuildWriteReport(ReportBytes& ReportBuffer, const SettingsValues& values) {
   ReportBuffer[pos::kCommand] = kWriteCommand;
   PutSixteenBit<settings::kLedCount>(ReportBuffer, values.LEDs_all);
   PutSixteenBit<settings::kIdleLedCount>(ReportBuffer, values.Idle_LEDs);
-  PutColor<settings::kMainColour>(ReportBuffer, values.MainColorValue);
-  PutColor<settings::kIdleColour>(ReportBuffer, values.IdleColorValue);
+  PutColour<settings::kMainColour>(ReportBuffer, values.MainColorValue);
+  PutColour<settings::kIdleColour>(ReportBuffer, values.IdleColorValue);
   PutSixteenBit<settings::kOnTime>(ReportBuffer, OnTimeTicks(values.LEDs_all, values.ON_time));
   PutSixteenBit<settings::kDelayTime>(ReportBuffer, std::int64_t{values.Delay_time} * kTicksPerSecond);
   PutByte<settings::kSensorTime>(ReportBuffer, SensorTicks(values.Sensor_time));
@@ -108,8 +108,8 @@ SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count)
   SettingsValues values;
   values.LEDs_all = Clamped(settings::kLedCount, SixteenBit<settings::kLedCount>(answer));
   values.Idle_LEDs = Clamped(settings::kIdleLedCount, SixteenBit<settings::kIdleLedCount>(answer));
-  values.MainColorValue = Color<settings::kMainColour>(answer);
-  values.IdleColorValue = Color<settings::kIdleColour>(answer);
+  values.MainColorValue = Colour<settings::kMainColour>(answer);
+  values.IdleColorValue = Colour<settings::kIdleColour>(answer);
 
   // The long-strip test uses the count as the field holds it, not the wire's.
   const std::int32_t on_ticks = SixteenBit<settings::kOnTime>(answer);

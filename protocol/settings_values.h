@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-namespace brindex {
+#include "colour_value.h"
 
-// 24-bit RGB colour, red in bits 0-7, green in 8-15, blue in 16-23, top byte zero.
-using ColorValue = std::uint32_t;
+namespace brindex {
 
 // The settings as the window's fields hold them; setting_table.h gives
 // each one's range, and these defaults are what the window opens with.
@@ -17,8 +16,8 @@ struct SettingsValues {
   std::int32_t Sensor_time = 10;    // hundredths of a second (the field shows two decimals)
   std::int32_t Photo_time = 10;     // seconds
   std::int32_t PhotoLevel = 100;    // slider steps
-  ColorValue MainColorValue = 0xFFFFFF;
-  ColorValue IdleColorValue = 0x003030;
+  ColourValue MainColorValue = 0xFFFFFF;
+  ColourValue IdleColorValue = 0x003030;
 
   friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // Unsigned 128-bit products and quotients built from 64-bit halves, so that the
-// exact arithmetic of the settings conversion needs no compiler extension.
+// exact arithmetic of the settings conversion needs no compiler extension:
+// under -Wpedantic, which every build uses, g++ refuses `unsigned __int128`.
+// A product and a quotient are all that the long-strip rule needs.
 
 #include <cstdint>
 

@@ -29,7 +29,7 @@ void WhenDialogOpens(QObject& owner, std::function<void(ColourDialog&)> act) {
   });
 }
 
-CustomColours Slots(std::initializer_list<std::pair<std::size_t, ColorValue>> set) {
+CustomColours Slots(std::initializer_list<std::pair<std::size_t, ColourValue>> set) {
   CustomColours custom{};
   for (const auto& [index, colour] : set) custom.at(index) = colour;
   return custom;
@@ -95,7 +95,7 @@ class ColourChoiceTest : public QObject {
       w.picker->answers.push_back(std::nullopt);
     }
     QTest::mouseClick(swatch, Qt::LeftButton);
-    QCOMPARE(main ? w->MainColorValue() : w->IdleColorValue(), ColorValue{value});
+    QCOMPARE(main ? w->MainColorValue() : w->IdleColorValue(), ColourValue{value});
     QCOMPARE(swatch->Fill(), fill);
     QCOMPARE(other->Fill(), other_fill);
     QTest::mouseClick(w->Write_btn, Qt::LeftButton);
@@ -103,7 +103,7 @@ class ColourChoiceTest : public QObject {
     const QByteArray sent(reinterpret_cast<const char*>(w->ReportBuffer().data() + at), 3);
     QCOMPARE(sent, written);
     QTest::mouseClick(swatch, Qt::LeftButton);
-    QCOMPARE(w.picker->openings.back().preset, ColorValue{value});
+    QCOMPARE(w.picker->openings.back().preset, ColourValue{value});
   }
 
   // Custom colours are shared by both swatches for the run, and taken
@@ -129,7 +129,7 @@ class ColourChoiceTest : public QObject {
   void ConfirmOverridesAValueDecodedMeanwhile() {
     struct DecodingPicker : ColourPicker {
       TMainWindow* window = nullptr;
-      std::optional<PickedColour> Pick(QWidget*, ColorValue, const CustomColours& custom) override {
+      std::optional<PickedColour> Pick(QWidget*, ColourValue, const CustomColours& custom) override {
         SettingsValues decoded;
         decoded.MainColorValue = 0x00FF00;
         decoded.IdleColorValue = 0x0000FF;
@@ -165,7 +165,7 @@ class ColourChoiceTest : public QObject {
       bool opened = false;
       bool decoded = false;
       QString sensor;
-      ColorValue main_value = 0;
+      ColourValue main_value = 0;
       QColor main_fill;
       QColor idle_fill;
     } seen;

@@ -56,8 +56,8 @@ class ColourDialogTest : public QObject {
     // The next "add" goes to the first empty slot, leaving the preset selected.
     QVERIFY(dialog.CustomCells()[1]->isChecked());
     dialog.AddToCustomColours();
-    QCOMPARE(dialog.CustomColoursNow()[1], std::optional<ColorValue>(0x00FFFF));
-    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x0000FF));
+    QCOMPARE(dialog.CustomColoursNow()[1], std::optional<ColourValue>(0x00FFFF));
+    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColourValue>(0x0000FF));
     QCOMPARE(dialog.OkButton()->text(), QStringLiteral("ОК"));
     QCOMPARE(dialog.CancelButton()->text(), QStringLiteral("Отмена"));
   }
@@ -76,18 +76,18 @@ class ColourDialogTest : public QObject {
     dialog.AddToCustomColours();
     dialog.SetColour(0x00FF00);
     QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
-    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x0000FF));
-    QCOMPARE(dialog.CustomColoursNow()[1], std::optional<ColorValue>(0x00FF00));
+    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColourValue>(0x0000FF));
+    QCOMPARE(dialog.CustomColoursNow()[1], std::optional<ColourValue>(0x00FF00));
     // Picking a set slot takes its colour, and the next add overwrites it.
     QTest::mouseClick(dialog.CustomCells()[0], Qt::LeftButton);
     QCOMPARE(dialog.Colour(), 0x0000FFu);
     dialog.SetColour(0x808080);
     dialog.AddToCustomColours();
-    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x808080));
+    QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColourValue>(0x808080));
     dialog.SelectCustomSlot(15);
     dialog.AddToCustomColours();
     dialog.AddToCustomColours();  // wraps round to the first slot
-    QCOMPARE(dialog.CustomColoursNow()[15], std::optional<ColorValue>(0x808080));
+    QCOMPARE(dialog.CustomColoursNow()[15], std::optional<ColourValue>(0x808080));
   }
 
   // Enter on a focused button presses it; Enter anywhere else is OK.
@@ -185,7 +185,7 @@ class ColourDialogTest : public QObject {
     const std::optional<PickedColour> confirmed = picker.Pick(nullptr, 0xFFFFFF, custom);
     QVERIFY(confirmed.has_value());
     QCOMPARE(confirmed->colour, 0x112233u);
-    QCOMPARE(confirmed->custom_colours[0], std::optional<ColorValue>(0x112233));
+    QCOMPARE(confirmed->custom_colours[0], std::optional<ColourValue>(0x112233));
 
     WhenDialogOpens([](ColourDialog& dialog) {
       dialog.AddToCustomColours();

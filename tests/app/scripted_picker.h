@@ -11,7 +11,7 @@
 namespace brindex::testing {
 
 struct PickerOpening {
-  ColorValue preset = 0;
+  ColourValue preset = 0;
   CustomColours custom_colours;
 };
 
@@ -21,7 +21,7 @@ class ScriptedPicker : public ColourPicker {
   std::deque<std::optional<PickedColour>> answers;
   std::vector<PickerOpening> openings;
 
-  std::optional<PickedColour> Pick(QWidget* /*parent*/, ColorValue preset, const CustomColours& custom_colours) override {
+  std::optional<PickedColour> Pick(QWidget* /*parent*/, ColourValue preset, const CustomColours& custom_colours) override {
     openings.push_back({preset, custom_colours});
     if (answers.empty()) return std::nullopt;
     std::optional<PickedColour> answer = answers.front();

@@ -8,6 +8,9 @@ completion=$1 program=$2
 helpers=/usr/share/bash-completion/bash_completion
 [[ -r $helpers ]] || { echo "SKIP: bash-completion is not installed"; exit 77; }
 
+# The completion asks the program on the PATH for its words.
+PATH=$(dirname "$program"):$PATH
+
 complete_line() {  # prints the candidates for the words given, the last one being completed
   bash --norc --noprofile -c '
     source "$1" && source "$2" || exit 1
@@ -37,11 +40,13 @@ expect "photo_min_signal_s= photo_sensitivity= " brindexctl --device /dev/hidraw
 
 # Device paths come from `brindexctl list`, here a stand-in whose listing
 # holds what a product string could put there: its first column is offered
-# as it stands, and nothing in it is run, expanded or globbed.
+# as it stands, and nothing in it is run, expanded or globbed. The stand-in
+# leaves the completion's own question to the program.
 stand_in=$(mktemp -d)
 trap 'rm -rf "$stand_in"' EXIT
 cat > "$stand_in/brindexctl" <<LISTING
 #!/bin/sh
+[ "\$1" = --completion-words ] && exec '$program' "\$@"
 printf '%s\n' \
   '/dev/hidraw0	Tamvero 3.1	photo sensor: yes	access: ok' \
   '\$(touch $stand_in/ran-dollar)	photo sensor: no	access: ok' \

@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -28,6 +27,7 @@
 
 #include "answering_controller.h"
 #include "simulated_controller.h"
+#include "support/document_file.h"
 #include "support/event_loop.h"
 
 extern char** environ;
@@ -163,13 +163,7 @@ class CtlBoundedInputTest : public ::testing::Test {
     ASSERT_GT(baseline_kib_, 0);
   }
 
-  std::string File(const std::string& name, const std::string& text) {
-    const QString path = dir_.filePath(QString::fromStdString(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return path.toStdString();
-  }
+  std::string File(const std::string& name, const std::string& text) { return WriteDocumentFile(dir_, text, name); }
 
   // Runs `write FILE` with /dev/null as standard input.
   Outcome WritePath(const std::string& path, long rss_limit_kib = 0) {

@@ -28,9 +28,18 @@ const Bytes kOther{0xB1, 0x04, 0x03, 0x00, 0xB0, 0xA0, 0xC0, 0x00, 0x00, 0x00,
 
 class CtlEndToEndTest : public ::testing::Test {
  protected:
-  CtlResult Run(QStringList arguments, const std::string& input = {}) { return RunBrindexctl({arguments, input}); }
+  CtlResult Run(const std::vector<std::string>& arguments, const std::string& input = {}) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    return RunBrindexctl({list, input});
+  }
 
-  std::string WriteFile(const std::string& text) { return testing::WriteDocumentFile(dir_, text); }
+  // `write`, with `options` before it, of `document` in a file.
+  CtlResult Write(const std::string& document, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), "write");
+    options.push_back(testing::WriteDocumentFile(dir_, document));
+    return Run(options);
+  }
 
   QTemporaryDir dir_;
   SimulatedHidBus bus_;
@@ -40,7 +49,7 @@ TEST_F(CtlEndToEndTest, ListShowsTheControllersWithTheirAccessAndNotTheKeyboard)
   SimulatedHidDevice& first = bus_.PlugController("Tamvero 3.1");
   bus_.Plug({"USB Keyboard", 0x046D, 0xC31C, ControllerReportDescriptor(false), true});
   SimulatedHidDevice& locked = bus_.PlugUnopenableController("Tamvero 3");
-  const CtlResult result = Run({QStringLiteral("list")});
+  const CtlResult result = Run({"list"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::vector<std::string> lines{
       first.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: ok",
@@ -55,10 +64,10 @@ TEST_F(CtlEndToEndTest, ListShowsTheControllersWithTheirAccessAndNotTheKeyboard)
 TEST_F(CtlEndToEndTest, ReadPrintsTextAndTheDocument) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
   AnsweringController controller(device, kExampleSettings);
-  CtlResult result = Run({QStringLiteral("read")});
+  CtlResult result = Run({"read"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleText);
-  result = Run({QStringLiteral("read"), QStringLiteral("--json")});
+  result = Run({"read", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);
   EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), ReadRequest()}));
@@ -77,17 +86,17 @@ TEST_F(CtlEndToEndTest, ListReadAndWriteWhileNeighboursVanishAndComeBack) {
     constexpr int kRuns = 40;
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE("run " + std::to_string(run));
-      const CtlResult listed = Run({QStringLiteral("list")});
+      const CtlResult listed = Run({"list"});
       ASSERT_EQ(listed.exit_code, 0) << listed.err;
       EXPECT_EQ(listed.out, device.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: ok\n");
-      const CtlResult read = Run({QStringLiteral("read"), QStringLiteral("--json")});
+      const CtlResult read = Run({"read", "--json"});
       ASSERT_EQ(read.exit_code, 0) << read.err;
       EXPECT_EQ(read.out, kExampleDocument);
     }
     EXPECT_GT(vanishing.Vanished(), 0);
   }
   const std::size_t reads = controller.Writes().size();
-  const CtlResult written = Run({QStringLiteral("write"), QString::fromStdString(WriteFile(kExampleDocument))});
+  const CtlResult written = Write(kExampleDocument);
   ASSERT_EQ(written.exit_code, 0) << written.err;
   const std::vector<Bytes> writes = controller.Writes();
   ASSERT_EQ(writes.size(), reads + 2);
@@ -100,7 +109,7 @@ TEST_F(CtlEndToEndTest, ReadSkipsAShorterReportBeforeTheAnswer) {
   AnsweringController controller(device, kExampleSettings);
   // 31 data bytes: one short of an answer, and full of other values.
   controller.SendBeforeEachAnswer(Bytes(31, 0x11));
-  const CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--json")});
+  const CtlResult result = Run({"read", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, kExampleDocument);
 }
@@ -108,7 +117,7 @@ TEST_F(CtlEndToEndTest, ReadSkipsAShorterReportBeforeTheAnswer) {
 TEST_F(CtlEndToEndTest, WritePutsTheExactReportOnTheNodeAndReadsItBack) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
   AnsweringController controller(device, kOther);
-  const CtlResult result = Run({QStringLiteral("write"), QString::fromStdString(WriteFile(kExampleDocument))});
+  const CtlResult result = Write(kExampleDocument);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "brindexctl: settings written to " + device.devnode() + " and read back unchanged\n");
   const Bytes expected{0x00, 0x77, 0x2C, 0x01, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00, 0xF4,
@@ -122,10 +131,9 @@ TEST_F(CtlEndToEndTest, WritePutsTheExactReportOnTheNodeAndReadsItBack) {
 
 TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
-  const std::string document = WriteFile(kExampleDocument);
   {
     AnsweringController stubborn(device, kOther, AnsweringController::Mode::kKeepsItsOwn);
-    const CtlResult result = Run({QStringLiteral("write"), QString::fromStdString(document)});
+    const CtlResult result = Write(kExampleDocument);
     EXPECT_EQ(result.exit_code, 74);
     EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
                               " did not keep the settings written:\n"
@@ -142,7 +150,7 @@ TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent
   {
     AnsweringController silent(device, kOther, AnsweringController::Mode::kSilent);
     const CtlResult result =
-        Run({QStringLiteral("write"), QStringLiteral("--timeout"), QStringLiteral("300"), QString::fromStdString(document)});
+        Write(kExampleDocument, {"--timeout", "300"});
     EXPECT_EQ(result.exit_code, 75);
     EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
                               " did not answer within 300 ms when the settings were read back; they were written "
@@ -154,7 +162,7 @@ TEST_F(CtlEndToEndTest, WriteFailsWhenTheControllerKeepsOtherValuesOrStaysSilent
 TEST_F(CtlEndToEndTest, SetChangesOneSettingAndKeepsTheRest) {
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
   AnsweringController controller(device, kExampleSettings);
-  const CtlResult result = Run({QStringLiteral("set"), QStringLiteral("standby_colour=#FF8000")});
+  const CtlResult result = Run({"set", "standby_colour=#FF8000"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   Bytes expected = kExampleSettings;
   expected[7] = 0x80;  // green, red, blue
@@ -168,15 +176,15 @@ TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {
   SimulatedHidDevice& second = bus_.PlugController("Tamvero 3.1");
   AnsweringController one(first, kExampleSettings);
   AnsweringController two(second, kOther);
-  CtlResult result = Run({QStringLiteral("read"), QStringLiteral("--device"), QString::fromStdString(second.devnode())});
+  CtlResult result = Run({"read", "--device", second.devnode()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_THAT(result.out, HasSubstr("led_count            1201\n"));
   // Restore the first one's backup to the second.
-  result = Run({QStringLiteral("read"), QStringLiteral("--json"), QStringLiteral("-d"),
-                QString::fromStdString(first.devnode())});
+  result = Run({"read", "--json", "-d",
+                first.devnode()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  result = Run({QStringLiteral("write"), QStringLiteral("--device=") + QString::fromStdString(second.devnode()),
-                QStringLiteral("-")},
+  result = Run({"write", "--device=" + second.devnode(),
+                "-"},
                result.out);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(two.Settings(), kExampleSettings);
@@ -185,26 +193,26 @@ TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {
 
 TEST_F(CtlEndToEndTest, NoControllerNoAccessAndNoAnswerEachEndAsDocumented) {
   bus_.PlugOtherDevice();
-  CtlResult result = Run({QStringLiteral("read")});
+  CtlResult result = Run({"read"});
   EXPECT_EQ(result.exit_code, 69);
   EXPECT_EQ(result.err, "brindexctl: no controller found\n");
 
   SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
   {
     AnsweringController silent(device, kExampleSettings, AnsweringController::Mode::kSilent);
-    result = Run({QStringLiteral("read"), QStringLiteral("--timeout"), QStringLiteral("300")});
+    result = Run({"read", "--timeout", "300"});
     EXPECT_EQ(result.exit_code, 75);
     EXPECT_EQ(result.err, "brindexctl: " + device.devnode() + " did not answer within 300 ms\n");
   }
 
   bus_.DenyAccess(device);
-  result = RunBrindexctl({{QStringLiteral("read")}, {}, true});
+  result = RunBrindexctl({{"read"}, {}, true});
   EXPECT_EQ(result.exit_code, 77);
   EXPECT_EQ(result.err, "brindexctl: cannot open " + device.devnode() +
                             ": Permission denied\n"
                             "brindexctl: Access to the controller comes from the installed udev rule "
                             "(60-brindex.rules): unplug the controller and plug it in again.\n");
-  result = RunBrindexctl({{QStringLiteral("list")}, {}, true});
+  result = RunBrindexctl({{"list"}, {}, true});
   EXPECT_EQ(result.out, device.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: denied (Permission denied)\n");
 }
 

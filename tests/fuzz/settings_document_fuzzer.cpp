@@ -221,7 +221,7 @@ void FuzzDocument(const QByteArray& text) {
     switch (field.setting.unit) {
       case SettingUnit::kWhole: FUZZ_CHECK(value.toDouble() == static_cast<double>(held)); break;
       case SettingUnit::kHundredths: FUZZ_CHECK(value.toDouble() == static_cast<double>(held) / 100.0); break;
-      case SettingUnit::kColour: FUZZ_CHECK(ParseColour(value.toString()) == static_cast<ColorValue>(held)); break;
+      case SettingUnit::kColour: FUZZ_CHECK(ParseColour(value.toString()) == static_cast<ColourValue>(held)); break;
     }
   }
   CheckRoundTrip(*document.values);

@@ -7,12 +7,10 @@
 namespace brindex {
 namespace {
 
-ColorValue Rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return red | (green << 8) | (blue << 16);
-}
+constexpr auto Rgb = ColourOf;
 
 struct BrightCase {
-  ColorValue value, shown;
+  ColourValue value, shown;
 };
 
 TEST(FullBrightColor, KnownColours) {

@@ -11,9 +11,10 @@
 
 namespace brindex::testing {
 
-// `text` written to stairs.json in `dir`; the file's path.
-inline std::string WriteDocumentFile(const QTemporaryDir& dir, const std::string& text) {
-  const QString path = dir.filePath(QStringLiteral("stairs.json"));
+// `text` written to `name` in `dir`; the file's path.
+inline std::string WriteDocumentFile(const QTemporaryDir& dir, const std::string& text,
+                                     const std::string& name = "stairs.json") {
+  const QString path = dir.filePath(QString::fromStdString(name));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(text.data(), static_cast<qint64>(text.size()));

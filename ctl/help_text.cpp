@@ -1,0 +1,78 @@
+#include "help_text.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "command_table.h"
+#include "setting_fields.h"
+
+namespace brindex::ctl {
+namespace {
+
+// help2man reads this layout: "Usage:", the sections ending in a colon, and
+// the entries indented by two blanks with their text from column 23.
+constexpr std::size_t kTextColumn = 23;
+
+// One entry: `name` from column 2, then `text`, each of its lines from the
+// text column; a name too long for it keeps two blanks before the text.
+std::string Entry(const std::string& name, std::string_view text) {
+  std::string lines = "  " + name;
+  lines += std::string(kTextColumn - std::min(lines.size(), kTextColumn - 2), ' ');
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines += text.substr(start, end - start);
+    lines += '\n';
+    if (end == std::string_view::npos) break;
+    lines += std::string(kTextColumn, ' ');
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string OptionName(const OptionEntry& option) {
+  std::string name = option.short_name.empty() ? "    " : "-" + std::string(option.short_name) + ", ";
+  name += "--" + std::string(option.long_name);
+  if (option.value != OptionValue::kNone) name += "=" + std::string(option.value_name);
+  return name;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text =
+      "Usage: brindexctl [OPTION]... COMMAND [ARGUMENT]...\n"
+      "Read, back up, write and script the settings of a Tamvero 3 staircase-lighting\n"
+      "controller attached by USB, the same settings that the Brindex window edits.\n"
+      "\n"
+      "Commands:\n";
+  for (const CommandEntry& command : Commands()) text += Entry(std::string(command.synopsis), command.help);
+  text += "\nOptions:\n";
+  for (const OptionEntry& option : Options()) {
+    if (!option.help.empty()) text += Entry(OptionName(option), option.help);
+  }
+  text += "\nSettings:\n";
+  for (const SettingField& field : SettingFields()) {
+    const std::string values = field.setting.unit == SettingUnit::kColour
+        ? std::string("#RRGGBB")
+        : FormatFieldValue(field, field.setting.min) + " to " + FormatFieldValue(field, field.setting.max);
+    text += Entry(std::string(field.key), values);
+  }
+  text +=
+      "\n"
+      "Exit status:\n"
+      "  0 success; 64 wrong command line; 65 bad document or value, nothing written;\n"
+      "  66 the file cannot be read; 69 no controller; 71 the system could not list the\n"
+      "  HID devices; 74 writing to or reading from the controller failed, or it did not\n"
+      "  keep what was written; 75 no answer in time; 77 permission to open the\n"
+      "  controller denied.\n"
+      "\n"
+      "Examples:\n"
+      "  brindexctl read --json > stairs.json\n"
+      "  brindexctl write --device /dev/hidraw3 stairs.json\n"
+      "  brindexctl set led_count=300 main_colour=#ff8000\n"
+      "\n"
+      "The document, the settings and the device paths are described in the README.\n";
+  return text;
+}
+
+}  // namespace brindex::ctl
