@@ -116,7 +116,7 @@ class ColourDialogTest : public QObject {
       QTest::keyClick(QApplication::focusWidget(), enter);
       if (result < 0) {
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColorValue>(0x0000FF));
+        QCOMPARE(dialog.CustomColoursNow()[0], std::optional<ColourValue>(0x0000FF));
       } else {
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), result);
@@ -142,7 +142,7 @@ class ColourDialogTest : public QObject {
     struct Step {
       Qt::Key key;
       int cell;
-      ColorValue colour;
+      ColourValue colour;
     };
     const Step steps[] = {
         {Qt::Key_Right, 10, 0x00FF80},  // (128, 255, 0)
