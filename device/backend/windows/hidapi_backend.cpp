@@ -5,6 +5,7 @@
 
 #include <hidapi.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
 
@@ -33,7 +34,8 @@ constexpr std::size_t kMostErrorTextUnits = 4096;
 std::string Utf8Text(const wchar_t* text) {
   // Stateless: a surrogate without its partner becomes U+FFFD, wherever it stands.
   QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  return encoder.encode(QString::fromStdU16String(WideToUtf16(text, kMostErrorTextUnits))).toStdString();
+  const QByteArray utf8 = encoder.encode(QString::fromStdU16String(WideToUtf16(text, kMostErrorTextUnits)));
+  return utf8.toStdString();
 }
 
 class HidapiConnection : public HidConnection {
