@@ -5,7 +5,7 @@
 
 #include "colour_swatch.h"
 #include "decimal_spin_field.h"
-#include "device/access_hint.h"
+#include "device/access_rule.h"
 #include "integer_spin_field.h"
 #include "main_window.h"
 #include "protocol/colour_value.h"
@@ -23,9 +23,9 @@ QString AccessProblemText(const OpenFailure& failure) {
   QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
                      .arg(QString::fromStdString(failure.text));
   // The udev rule helps only where access was refused.
-  if (failure.kind == OpenFailure::Kind::kAccessDenied && !kAccessHintRussian.empty()) {
-    text += QLatin1Char(' ') + QString::fromUtf8(kAccessHintRussian.data(),
-                                                 static_cast<qsizetype>(kAccessHintRussian.size()));
+  if (failure.kind == OpenFailure::Kind::kAccessDenied && kAccessComesFromUdevRule) {
+    text += QStringLiteral(
+        " Доступ к контроллеру даёт установленное правило udev: отключите контроллер и подключите его снова.");
   }
   return text;
 }

@@ -12,15 +12,6 @@
 #include "device/input_report.h"
 
 namespace brindex::ctl {
-namespace {
-
-// Used when the backend states no input report length: the report ID and
-// the controller's 64 bytes.
-constexpr std::size_t kFallbackReportLength = 65;
-constexpr std::size_t kLongestReport = 65536;
-
-}  // namespace
-
 std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& backend, std::string& failure) {
   const HidDeviceListing listing = backend.ListDevices();
   if (listing.Failed()) {
@@ -38,11 +29,8 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
 }
 
 ControllerChannel::ControllerChannel(std::unique_ptr<HidConnection> connection, std::string path)
-    : connection_(std::move(connection)), path_(std::move(path)) {
-  std::size_t length = connection_->InputReportLength();
-  if (length == 0) length = kFallbackReportLength;
-  buffer_.resize(std::min(length, kLongestReport));
-}
+    : connection_(std::move(connection)), path_(std::move(path)),
+      buffer_(std::min(connection_->InputReportLength(), kLongestInputReport)) {}
 
 void ControllerChannel::DropPendingReports() {
   std::uint32_t error = 0;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/access_hint.h"
+#include "device/access_rule.h"
 #include "device/listed_device_open.h"
 #include "protocol/settings_conversion.h"
 #include "setting_fields.h"
@@ -44,7 +44,7 @@ std::optional<ExitCode> ControllerSession::Open() {
   }
   if (candidates.empty()) {
     if (options_.device.empty()) {
-      console_.err << kProgram << "no controller found\n";
+      console_.err << kProgram << kNoControllerFound << '\n';
     } else {
       console_.err << kProgram << "no controller at " << options_.device << " (see brindexctl list)\n";
     }
@@ -72,7 +72,11 @@ std::optional<ExitCode> ControllerSession::Open() {
     const ExitCode said = OpenFailed(*controller, failure);
     if (said == kExitNoPermission || (said == kExitIoError && code == kExitUnavailable)) code = said;
   }
-  if (code == kExitNoPermission && !kAccessHintEnglish.empty()) console_.err << kProgram << kAccessHintEnglish << '\n';
+  if (code == kExitNoPermission && kAccessComesFromUdevRule) {
+    console_.err << kProgram
+                 << "Access to the controller comes from the installed udev rule (60-brindex.rules): "
+                    "unplug the controller and plug it in again.\n";
+  }
   return code;
 }
 

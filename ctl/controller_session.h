@@ -16,6 +16,8 @@ namespace brindex::ctl {
 
 // The message prefix, as on every line brindexctl writes to standard error.
 inline constexpr const char* kProgram = "brindexctl: ";
+// Said when no recognised controller is listed.
+inline constexpr const char* kNoControllerFound = "no controller found";
 
 // Says that the HID devices could not be listed, and gives the exit code.
 ExitCode ListingFailed(const std::string& reason, Console& console);

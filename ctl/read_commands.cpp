@@ -26,7 +26,7 @@ Access TryOpen(HidBackend& backend, const std::string& path) {
   Access access;
   OpenFailure failure;
   access.ok = backend.Open(path, failure) != nullptr;
-  if (!access.ok) access.error = failure.text.empty() ? "the device cannot be opened" : failure.text;
+  if (!access.ok) access.error = failure.text;
   return access;
 }
 
@@ -75,7 +75,7 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
                 << (access.ok ? std::string("ok") : "denied (" + access.error + ")") << '\n';
   }
   if (json) console.out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
-  if (controllers.empty()) console.err << kProgram << "no controller found\n";
+  if (controllers.empty()) console.err << kProgram << kNoControllerFound << '\n';
   return kExitOk;
 }
 

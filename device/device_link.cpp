@@ -66,15 +66,15 @@ void DeviceLink::RXData(HidDevice& HidDev, std::uint8_t /*ReportID*/, const std:
                         std::uint16_t Size) {
   if (!IsKnownDevice(ToEightBit(HidDev.ProductString()))) return;
   if (Data == nullptr || Size < kMinAnswerDataBytes) return;
-  // The decode reads in place, within Size; nothing is copied.
+  // The decode copies the answer's data bytes, at most a report's worth,
+  // into a zeroed report and reads the settings there: never past Size.
   view_.SettingsReceived(DecodeSettingsReport(Data, Size));
 }
 
 void DeviceLink::SendData(const ReportBytes& ReportBuffer) {
   if (ActiveDevice_ == nullptr) return;
-  std::size_t written = 0;
   // A failed write goes unnoticed, as with any other failure on the device side.
-  ActiveDevice_->Write(ReportBuffer.data(), ReportBuffer.size(), written);
+  ActiveDevice_->Write(ReportBuffer.data(), ReportBuffer.size());
 }
 
 void DeviceLink::HidControllerRescanned() {

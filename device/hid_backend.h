@@ -9,18 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "protocol/settings_report.h"
+
 namespace brindex {
 
 // The longest product string the program keeps, in UTF-16 code units.
 inline constexpr std::size_t kMaxProductUnits = 254;
 
 // The input report length taken when a device does not state one: the
-// controller's own layout, 64 data bytes without report IDs (the 65-byte
-// settings report less its ID byte 0, which unnumbered reads do not return).
-inline constexpr std::size_t kControllerInputReportLength = 64;
-
-// The reason given when opening fails and the system names none.
-inline constexpr char kUnknownOpenError[] = "The device cannot be opened";
+// controller's own layout, its report without the ID byte, which unnumbered
+// reads do not return.
+inline constexpr std::size_t kControllerInputReportLength = kReportLength - 1;
 
 // Why a device could not be opened: what the program does about it depends
 // on the kind, never on the wording, which is the system's and may be in any
@@ -86,7 +85,9 @@ class HidConnection {
   // Whether the report descriptor declares report IDs.
   virtual bool UsesNumberedReports() const = 0;
 
-  // The longest input report in bytes, report ID included when numbered.
+  // The longest input report in bytes, report ID included when numbered;
+  // never 0: a device that states no input report has the controller's
+  // layout (kControllerInputReportLength, unnumbered).
   virtual std::size_t InputReportLength() const = 0;
 };
 
@@ -100,7 +101,7 @@ class HidBackend {
   virtual HidDeviceListing ListDevices() = 0;
 
   // Opens a device for reading and writing; on failure returns null and
-  // says why in `failure` (never with an empty text).
+  // says why in `failure`, always with its kind and a text.
   virtual std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) = 0;
 
   // Starts delivering device-change notices to `on_change`, on the thread

@@ -14,14 +14,11 @@ HidDevice::HidDevice(const HidDeviceEntry& entry, int sleep_time_ms)
 
 HidDevice::~HidDevice() = default;
 
-bool HidDevice::Write(const std::uint8_t* data, std::size_t length, std::size_t& written) {
-  written = 0;
+bool HidDevice::Write(const std::uint8_t* data, std::size_t length) {
   if (removed_ || lost_ || !write_handle_ || data == nullptr) return false;
   const int result = write_handle_->Write(data, length);
-  if (result < 0) return false;
-  written = static_cast<std::size_t>(result);
   // A report goes out whole or not at all: any other count is a failure.
-  return written == length;
+  return result >= 0 && static_cast<std::size_t>(result) == length;
 }
 
 void HidDevice::MarkRemoved() {

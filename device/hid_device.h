@@ -35,11 +35,11 @@ class HidDevice {
 
   // Writes one output report (byte 0 the report ID) through the handle
   // opened at check-out, and returns when the write has completed. Fails
-  // when fewer or more bytes than `length` went out (`written` says how
-  // many), when the object is not checked out, once the device has been removed, or
-  // once its reading has found it gone. Nothing is opened by path here: the
-  // path may already name another device. UI thread only.
-  bool Write(const std::uint8_t* data, std::size_t length, std::size_t& written);
+  // when fewer or more bytes than `length` went out, when the object is not
+  // checked out, once the device has been removed, or once its reading has
+  // found it gone. Nothing is opened by path here: the path may already name
+  // another device. UI thread only.
+  bool Write(const std::uint8_t* data, std::size_t length);
 
  private:
   friend class HidDeviceController;
@@ -53,7 +53,6 @@ class HidDevice {
   // Set from the reading thread's lost event: the handle died, so the next
   // scan treats the object as gone even if its path is listed again.
   void MarkLost() { lost_ = true; }
-  bool IsLost() const { return lost_; }
 
   std::string path_;
   std::u16string product_;

@@ -23,7 +23,6 @@ struct HidDeviceController::Impl {
   explicit Impl(HidDeviceController& owner, std::unique_ptr<HidBackend> hid_backend)
       : self(owner), backend(std::move(hid_backend)) {}
 
-  void RunScan();
   void RunFollowUpScan();
   HidReadEvents EventsFor(HidDevice& device);
 
@@ -44,7 +43,7 @@ HidDeviceController::HidDeviceController(std::unique_ptr<HidBackend> backend, QO
   connect(&impl_->follow_up, &QTimer::timeout, this, [this] { impl_->RunFollowUpScan(); });
   // Watching starts before the first listing, so no device slips between.
   impl_->backend->WatchChanges([this] { HandleChangeNotice(); });
-  QMetaObject::invokeMethod(this, [this] { impl_->RunScan(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { Scan(); }, Qt::QueuedConnection);
 }
 
 HidDeviceController::~HidDeviceController() {
@@ -65,16 +64,13 @@ void HidDeviceController::SetFollowUpScanDelay(int milliseconds) {
   impl_->follow_up.setInterval(std::max(0, milliseconds));
 }
 
-int HidDeviceController::Enumerate() {
-  int offered = 0;
+void HidDeviceController::Enumerate() {
   auto& devices = impl_->devices;
   for (std::size_t index = 0; index < devices.size(); ++index) {
     HidDevice& device = *devices[index];
     if (device.removed_) continue;
-    ++offered;
     if (!OnEnumerate || !OnEnumerate(device, static_cast<int>(index))) break;
   }
-  return offered;
 }
 
 bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
@@ -110,6 +106,9 @@ HidDevice& HidDeviceController::DeviceAt(int index) const {
   return *impl_->devices.at(static_cast<std::size_t>(index));
 }
 
+// An error that escapes an arrival, removal or enumeration handler ends
+// that scan and goes on to the application's error handling, as from any
+// other event handler; the next scan starts afresh.
 void HidDeviceController::Scan() {
   auto& devices = impl_->devices;
   if (impl_->scanning) return;
@@ -160,21 +159,16 @@ void HidDeviceController::HandleChangeNotice() {
   // would put it off for as long as the burst lasts.
   if (!impl_->follow_up.isActive()) impl_->follow_up.start();
   if (impl_->scanning) return;
-  impl_->RunScan();
+  Scan();
   if (OnRescanned) OnRescanned();
 }
-
-// An error that escapes an arrival, removal or enumeration handler ends
-// that scan and goes on to the application's error handling, as from any
-// other event handler; the next scan starts afresh.
-void HidDeviceController::Impl::RunScan() { self.Scan(); }
 
 void HidDeviceController::Impl::RunFollowUpScan() {
   if (scanning) {
     follow_up.start();
     return;
   }
-  RunScan();
+  self.Scan();
   if (self.OnRescanned) self.OnRescanned();
 }
 

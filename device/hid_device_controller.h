@@ -51,8 +51,8 @@ class HidDeviceController : public QObject {
   void SetFollowUpScanDelay(int milliseconds);
 
   // Offers each device object not marked removed, in list order, to
-  // OnEnumerate until it returns false. Returns the count offered.
-  int Enumerate();
+  // OnEnumerate until it returns false.
+  void Enumerate();
 
   // Sets `place` to none, then checks out the device at `Idx` into it: opens
   // its reading and its writing handle and starts its reading. Fails (place

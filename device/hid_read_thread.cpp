@@ -18,12 +18,6 @@
 
 namespace brindex {
 
-namespace {
-// A numbered report this long still states its data length in 16 bits;
-// the split cuts a longer unnumbered one.
-constexpr std::size_t kLongestReport = 65536;
-}  // namespace
-
 struct HidReadThread::Shared {
   std::mutex mutex;
   std::condition_variable wake;
@@ -110,10 +104,7 @@ bool HidReadThread::PauseUnlessStopped(int milliseconds) {
 
 void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms) {
   const bool numbered = connection->UsesNumberedReports();
-  std::size_t length = connection->InputReportLength();
-  if (length == 0) length = kControllerInputReportLength;
-  length = std::min(length, kLongestReport);
-  std::vector<std::uint8_t> buffer(length);
+  std::vector<std::uint8_t> buffer(std::min(connection->InputReportLength(), kLongestInputReport));
 
   while (true) {
     {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace brindex {
 
@@ -15,7 +16,10 @@ struct InputReport {
 
 // The handler states its data length in 16 bits; a longer report hands on
 // its first bytes rather than a length that wrapped around.
-inline constexpr std::size_t kLongestReportData = 65535;
+inline constexpr std::size_t kLongestReportData = std::numeric_limits<std::uint16_t>::max();
+// The longest read taken from a device: a report ID and the longest data.
+// Whatever a device states beyond it could not be handed on.
+inline constexpr std::size_t kLongestInputReport = kLongestReportData + 1;
 
 // Splits the `count` bytes of one read. A numbered report's first byte is
 // its ID; without numbering the backend returns the payload alone. Nothing

@@ -18,8 +18,8 @@ inline constexpr char kReplacedOpenError[] = "the node now belongs to another de
 // Opens `path` for reading and writing and checks that the device behind
 // the handle is the plug listed as `identity` (HidDeviceEntry::identity;
 // empty where the platform gives none, and then the path alone names it).
-// Null on failure, with the reason in `failure`, never with an empty text:
-// the backend's, or kind kReplaced when another device has the node now.
+// Null on failure, with the reason in `failure`: the backend's, or kind
+// kReplaced when another device has the node now.
 std::unique_ptr<HidConnection> OpenListedDevice(HidBackend& backend, const std::string& path,
                                                 const std::string& identity, OpenFailure& failure);
 

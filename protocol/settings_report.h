@@ -9,8 +9,9 @@
 
 namespace brindex {
 
+// The report on the wire: byte 0 its report ID (0, as the controller
+// numbers no reports), then the controller's 64 data bytes.
 inline constexpr std::size_t kReportLength = 65;
-inline constexpr std::uint8_t kReportId = 0;
 inline constexpr std::uint8_t kReadCommand = 0x72;   // 'r'
 inline constexpr std::uint8_t kWriteCommand = 0x77;  // 'w'
 
@@ -19,7 +20,6 @@ inline constexpr std::size_t kMinAnswerDataBytes = 32;
 
 // Positions in the outgoing report ahead of the settings.
 namespace pos {
-inline constexpr std::size_t kReportIdByte = 0;
 inline constexpr std::size_t kCommand = 1;
 }  // namespace pos
 

@@ -22,9 +22,6 @@ constexpr std::uint8_t kTagReportCount = 0x9;
 constexpr std::uint8_t kTagPush = 0xA;
 constexpr std::uint8_t kTagPop = 0xB;
 constexpr std::uint8_t kLongItemPrefix = 0xFE;
-// The kernel's own bound on one report; a descriptor claiming more is broken,
-// and believing it would size read buffers from untrusted bits.
-constexpr std::uint64_t kMaxReportBytes = 16384;
 
 std::uint32_t LittleEndian(const std::uint8_t* data, std::size_t size) {
   std::uint32_t value = 0;
@@ -77,7 +74,7 @@ std::optional<InputReportLayout> ParseInputReportLayout(const std::vector<std::u
     } else if (type == kTypeMain && tag == kTagInput) {
       std::uint64_t& bits = input_bits_by_id[state.report_id];
       bits += static_cast<std::uint64_t>(state.report_size) * state.report_count;
-      if (bits > kMaxReportBytes * 8) return std::nullopt;
+      if (bits > std::uint64_t{kKernelLongestReport} * 8) return std::nullopt;
     }
   }
 

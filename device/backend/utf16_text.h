@@ -9,10 +9,10 @@
 namespace brindex {
 
 // The UTF-8 text of a sysfs attribute or udev property as UTF-16, cut to at
-// most `max_units` code units at a character boundary. Each malformed
-// sequence (an overlong form, an encoded surrogate, a value beyond U+10FFFF,
-// a byte that fits no sequence) becomes U+FFFD and the rest is kept; a
-// sequence cut short by the end of the text is dropped.
+// most `max_units` code units at a character boundary. Malformed bytes (an
+// overlong form, an encoded surrogate, a value beyond U+10FFFF, a byte that
+// fits no sequence) become U+FFFD and the rest is kept; a sequence cut short
+// by the end of the text is dropped.
 std::u16string Utf8ToUtf16(std::string_view text, std::size_t max_units);
 
 // hidapi's wide product string as UTF-16, cut to at most `max_units` code

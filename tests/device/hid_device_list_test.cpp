@@ -81,7 +81,7 @@ TEST_F(ControllerTest, EnumerationOffersPresentDevicesInOrderUntilFalse) {
     offered.emplace_back(device.Path(), index);
     return true;
   };
-  EXPECT_EQ(controller->Enumerate(), 3);
+  controller->Enumerate();
   EXPECT_THAT(offered, ElementsAre(std::pair<std::string, int>{"/a", 0}, std::pair<std::string, int>{"/c", 2},
                                    std::pair<std::string, int>{"/d", 3}));
 
@@ -90,7 +90,8 @@ TEST_F(ControllerTest, EnumerationOffersPresentDevicesInOrderUntilFalse) {
     offered.emplace_back(device.Path(), index);
     return device.Path() != "/c";
   };
-  EXPECT_EQ(controller->Enumerate(), 2);
+  controller->Enumerate();
+  EXPECT_EQ(offered.size(), 2u);
   EXPECT_EQ(offered.back().first, "/c");
 }
 
@@ -231,8 +232,7 @@ TEST_F(ControllerTest, ShutDownReportsNothingAndClosesEveryHandle) {
   HidDevice* lent = CheckOut(0);
   ASSERT_NE(lent, nullptr);
   EXPECT_EQ(bus->OpenHandles("/a"), 2);  // the reading handle and the write handle
-  std::size_t written = 0;
-  ASSERT_TRUE(lent->Write(std::vector<std::uint8_t>(65, 1).data(), 65, written));
+  ASSERT_TRUE(lent->Write(std::vector<std::uint8_t>(65, 1).data(), 65));
   EXPECT_EQ(bus->OpenHandles("/a"), 2);
   log.clear();
   controller.reset();

@@ -196,35 +196,31 @@ TEST_F(ReadingTest, RemovalDuringAReadEndsTheReadingAndClosesItsHandle) {
 TEST_F(ReadingTest, AReportThatGoesOutOnlyInPartIsAFailedWrite) {
   ASSERT_NO_FATAL_FAILURE(StartWithController());
   const std::vector<std::uint8_t> report(65, 0x72);
-  std::size_t written = 0;
   for (const int count : {64, 66, 0}) {
     SCOPED_TRACE(count);
     bus->SetWriteCount("/dev/hidraw0", count);
-    EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
-    EXPECT_EQ(written, static_cast<std::size_t>(count));
+    EXPECT_FALSE(lent->Write(report.data(), report.size()));
   }
   bus->SetWriteCount("/dev/hidraw0", std::nullopt);
-  EXPECT_TRUE(lent->Write(report.data(), report.size(), written));
-  EXPECT_EQ(written, 65u);
+  EXPECT_TRUE(lent->Write(report.data(), report.size()));
+  EXPECT_EQ(bus->Writes("/dev/hidraw0").back(), report);
 }
 
 TEST_F(ReadingTest, RemovalDuringAWriteFailsTheWriteAndLaterWritesOpenNothing) {
   ASSERT_NO_FATAL_FAILURE(StartWithController());
   const std::vector<std::uint8_t> report(65, 0x72);
-  std::size_t written = 0;
-  ASSERT_TRUE(lent->Write(report.data(), report.size(), written));
-  EXPECT_EQ(written, 65u);
+  ASSERT_TRUE(lent->Write(report.data(), report.size()));
+  EXPECT_EQ(bus->Writes("/dev/hidraw0").back(), report);
 
   bus->HoldWrites("/dev/hidraw0");
   std::thread unplug([this] {
     if (bus->WaitForHeldWrite("/dev/hidraw0", 5000)) bus->Unplug("/dev/hidraw0");
   });
-  EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
-  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(lent->Write(report.data(), report.size()));
   unplug.join();
   bus->NotifyChange();
   ASSERT_TRUE(RunEventsUntil([&] { return bus->OpenHandles("/dev/hidraw0") == 0; }));
-  EXPECT_FALSE(lent->Write(report.data(), report.size(), written));
+  EXPECT_FALSE(lent->Write(report.data(), report.size()));
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
   EXPECT_EQ(bus->Writes("/dev/hidraw0").size(), 1u);
 }

@@ -242,28 +242,28 @@ bool FakeHidBus::WaitForHeldWrite(const std::string& path, int timeout_ms) {
   });
 }
 
-std::vector<std::vector<std::uint8_t>> FakeHidBus::Writes(const std::string& path) const {
+template <typename Answer>
+auto FakeHidBus::OfLastPlug(const std::string& path, Answer answer) const -> decltype(answer(std::declval<const Plugged&>())) {
   const std::lock_guard lock(mutex_);
   const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? std::vector<std::vector<std::uint8_t>>{} : at->second->writes;
+  if (at == last_plug_.end()) return {};
+  return answer(*at->second);
+}
+
+std::vector<std::vector<std::uint8_t>> FakeHidBus::Writes(const std::string& path) const {
+  return OfLastPlug(path, [](const Plugged& plugged) { return plugged.writes; });
 }
 
 int FakeHidBus::ReadCount(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? 0 : at->second->reads;
+  return OfLastPlug(path, [](const Plugged& plugged) { return plugged.reads; });
 }
 
 int FakeHidBus::PendingInputs(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? 0 : static_cast<int>(at->second->inputs.size());
+  return OfLastPlug(path, [](const Plugged& plugged) { return static_cast<int>(plugged.inputs.size()); });
 }
 
 int FakeHidBus::TakenInputs(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? 0 : at->second->taken;
+  return OfLastPlug(path, [](const Plugged& plugged) { return plugged.taken; });
 }
 
 bool FakeHidBus::WaitForTakenInputs(const std::string& path, int count, int timeout_ms) {
@@ -275,23 +275,17 @@ bool FakeHidBus::WaitForTakenInputs(const std::string& path, int count, int time
 }
 
 bool FakeHidBus::InputsHandledOn(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  if (at == last_plug_.end()) return false;
-  const Plugged& plugged = *at->second;
-  return plugged.inputs.empty() && plugged.reads > plugged.reads_at_last_take;
+  return OfLastPlug(path, [](const Plugged& plugged) {
+    return plugged.inputs.empty() && plugged.reads > plugged.reads_at_last_take;
+  });
 }
 
 int FakeHidBus::OpenHandles(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? 0 : at->second->open_handles;
+  return OfLastPlug(path, [](const Plugged& plugged) { return plugged.open_handles; });
 }
 
 int FakeHidBus::LastReadTimeout(const std::string& path) const {
-  const std::lock_guard lock(mutex_);
-  const auto at = last_plug_.find(path);
-  return at == last_plug_.end() ? 0 : at->second->last_timeout_ms;
+  return OfLastPlug(path, [](const Plugged& plugged) { return plugged.last_timeout_ms; });
 }
 
 int FakeHidBus::ListCount() const {

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/hid_backend.h"
@@ -147,6 +148,10 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   };
 
   std::shared_ptr<Plugged> Find(const std::string& path) const;  // mutex held
+  // What `answer` makes of the latest plug at `path`, under the lock; the
+  // answer's empty value when nothing was ever plugged there.
+  template <typename Answer>
+  auto OfLastPlug(const std::string& path, Answer answer) const -> decltype(answer(std::declval<const Plugged&>()));
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

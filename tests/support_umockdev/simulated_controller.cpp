@@ -48,60 +48,49 @@ struct IoctlAnswers {
   int descriptor_size_error;
 };
 
+// Completes an ioctl whose argument is a `T` of the caller's: `answer`
+// changes the caller's value in place. EFAULT where it cannot be reached.
+template <typename T, typename Answer>
+void AnswerWith(UMockdevIoctlClient* client, Answer answer) {
+  GError* error = nullptr;
+  UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(T), &error);
+  if (data == nullptr) {
+    g_clear_error(&error);
+    umockdev_ioctl_client_complete(client, -1, EFAULT);
+    return;
+  }
+  T value{};
+  std::memcpy(&value, data->data, sizeof value);
+  answer(value);
+  std::memcpy(data->data, &value, sizeof value);
+  umockdev_ioctl_client_complete(client, 0, 0);
+}
+
 gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user_data) {
   const auto* answers = static_cast<const IoctlAnswers*>(user_data);
   const gulong request = umockdev_ioctl_client_get_request(client);
-  UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-  GError* error = nullptr;
 
   if (request == HIDIOCGRDESCSIZE && answers->descriptor_size_error != 0) {
     umockdev_ioctl_client_complete(client, -1, answers->descriptor_size_error);
-    return TRUE;
+  } else if (request == HIDIOCGRDESCSIZE) {
+    AnswerWith<int>(client, [&](int& size) { size = static_cast<int>(answers->descriptor.size()); });
+  } else if (request == HIDIOCGRDESC) {
+    AnswerWith<hidraw_report_descriptor>(client, [&](hidraw_report_descriptor& reply) {
+      const std::size_t length =
+          std::min<std::size_t>({reply.size, answers->descriptor.size(), HID_MAX_DESCRIPTOR_SIZE});
+      std::memcpy(reply.value, answers->descriptor.data(), length);
+      reply.size = static_cast<__u32>(length);
+    });
+  } else if (request == HIDIOCGRAWINFO) {
+    AnswerWith<hidraw_devinfo>(client, [&](hidraw_devinfo& reply) {
+      reply = {};
+      reply.bustype = 3;  // BUS_USB
+      reply.vendor = static_cast<__s16>(answers->vendor_id);
+      reply.product = static_cast<__s16>(answers->product_id);
+    });
+  } else {
+    umockdev_ioctl_client_complete(client, -1, ENOTTY);
   }
-  if (request == HIDIOCGRDESCSIZE) {
-    UMockdevIoctlData* size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), &error);
-    if (size == nullptr) {
-      g_clear_error(&error);
-      umockdev_ioctl_client_complete(client, -1, EFAULT);
-      return TRUE;
-    }
-    const int value = static_cast<int>(answers->descriptor.size());
-    std::memcpy(size->data, &value, sizeof value);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    return TRUE;
-  }
-  if (request == HIDIOCGRDESC) {
-    UMockdevIoctlData* desc = umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_report_descriptor), &error);
-    if (desc == nullptr) {
-      g_clear_error(&error);
-      umockdev_ioctl_client_complete(client, -1, EFAULT);
-      return TRUE;
-    }
-    hidraw_report_descriptor reply{};
-    std::memcpy(&reply, desc->data, sizeof reply);
-    const std::size_t length = std::min<std::size_t>({reply.size, answers->descriptor.size(), HID_MAX_DESCRIPTOR_SIZE});
-    std::memcpy(reply.value, answers->descriptor.data(), length);
-    reply.size = static_cast<__u32>(length);
-    std::memcpy(desc->data, &reply, sizeof reply);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    return TRUE;
-  }
-  if (request == HIDIOCGRAWINFO) {
-    UMockdevIoctlData* info = umockdev_ioctl_data_resolve(arg, 0, sizeof(hidraw_devinfo), &error);
-    if (info == nullptr) {
-      g_clear_error(&error);
-      umockdev_ioctl_client_complete(client, -1, EFAULT);
-      return TRUE;
-    }
-    hidraw_devinfo reply{};
-    reply.bustype = 3;  // BUS_USB
-    reply.vendor = static_cast<__s16>(answers->vendor_id);
-    reply.product = static_cast<__s16>(answers->product_id);
-    std::memcpy(info->data, &reply, sizeof reply);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    return TRUE;
-  }
-  umockdev_ioctl_client_complete(client, -1, ENOTTY);
   return TRUE;
 }
 

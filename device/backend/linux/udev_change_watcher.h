@@ -5,15 +5,13 @@
 #include <functional>
 #include <memory>
 
-#include "device/backend/device_change_watcher.h"
-
 struct udev;
 struct udev_monitor;
 class QSocketNotifier;
 
 namespace brindex {
 
-class UdevChangeWatcher : public DeviceChangeWatcher {
+class UdevChangeWatcher {
  public:
   // Whose notices to hear: udevd's, sent once its rules have run (the node
   // has its name and access rights then), or the kernel's own, which are all
@@ -24,15 +22,15 @@ class UdevChangeWatcher : public DeviceChangeWatcher {
   static Source SourceForThisSystem();
 
   explicit UdevChangeWatcher(Source source = Source::kUdevd);
-  ~UdevChangeWatcher() override;
+  ~UdevChangeWatcher();
   UdevChangeWatcher(const UdevChangeWatcher&) = delete;
   UdevChangeWatcher& operator=(const UdevChangeWatcher&) = delete;
 
   // Opens the monitor; from then on every burst of hidraw events that the
   // event loop sees gives one call of `on_change`, and so do notices lost
   // because the socket's queue overflowed. Without a netlink socket no
-  // notices come.
-  void Start(std::function<void()> on_change) override;
+  // notices come. Called once, on the thread that runs the Qt event loop.
+  void Start(std::function<void()> on_change);
 
  private:
   void DrainAndNotify();

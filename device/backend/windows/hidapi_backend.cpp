@@ -1,13 +1,25 @@
-#include "device/backend/windows/hidapi_backend.h"
+// The HID backend on Windows, over hidapi. Device-change notices come from
+// the window system, which hidapi does not cover. hidapi 0.13 gives no
+// report descriptor there: every device is taken as unnumbered with input
+// reports of the controller's length, which is the controller's layout.
 
 #include <hidapi.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <utility>
 
 #include "device/backend/utf16_text.h"
 #include "device/backend/windows/hidapi_errors.h"
+#include "device/backend/windows/windows_change_watcher.h"
+#include "device/hid_backend.h"
 
 namespace brindex {
 namespace {
@@ -16,7 +28,15 @@ namespace {
 // (ERROR_GEN_FAILURE).
 constexpr unsigned long kUnknownReadError = 31;
 
-std::string Utf8Text(const wchar_t* text);
+// hidapi's texts of failures are short; this bounds one that is not.
+constexpr std::size_t kMostErrorTextUnits = 4096;
+
+std::string Utf8Text(const wchar_t* text) {
+  // Stateless: a surrogate without its partner becomes U+FFFD, wherever it stands.
+  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QByteArray utf8 = encoder.encode(QString::fromStdU16String(WideToUtf16(text, kMostErrorTextUnits)));
+  return utf8.toStdString();
+}
 
 class HidapiConnection : public HidConnection {
  public:
@@ -44,67 +64,44 @@ class HidapiConnection : public HidConnection {
   hid_device* device_;
 };
 
-std::string Utf8Text(const wchar_t* text) {
-  std::string out;
-  if (text == nullptr) return out;
-  const std::u16string units = WideToUtf16(text, 4096);
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    char32_t code_point = units[i];
-    if (code_point >= 0xD800 && code_point <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      code_point = 0x10000 + ((code_point - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
-      code_point = 0xFFFD;
+class HidapiBackend : public HidBackend {
+ public:
+  HidapiBackend() { hid_init(); }
+
+  HidDeviceListing ListDevices() override {
+    HidDeviceListing listing;
+    std::vector<HidDeviceEntry>& entries = listing.devices;
+    hid_device_info* list = hid_enumerate(0, 0);
+    std::unordered_set<std::string> seen;
+    for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+      if (info->path == nullptr || info->path[0] == '\0') continue;
+      // hidapi lists an interface once per top-level collection; the layer
+      // wants one object per interface.
+      if (!seen.insert(info->path).second) continue;
+      entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
     }
-    if (code_point < 0x80) {
-      out.push_back(static_cast<char>(code_point));
-    } else if (code_point < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else if (code_point < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    }
+    hid_free_enumeration(list);
+    return listing;
   }
-  return out;
-}
+
+  std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override {
+    hid_device* device = hid_open_path(path.c_str());
+    if (device == nullptr) {
+      // errno is not the system's error here; hidapi's text holds it.
+      failure = DescribeHidapiOpenFailure(Utf8Text(hid_error(nullptr)));
+      return nullptr;
+    }
+    return std::make_unique<HidapiConnection>(device);
+  }
+
+  void WatchChanges(std::function<void()> on_change) override { watcher_.Start(std::move(on_change)); }
+
+ private:
+  WindowsChangeWatcher watcher_;
+};
 
 }  // namespace
 
-HidapiBackend::HidapiBackend(std::unique_ptr<DeviceChangeWatcher> watcher) : WatchedHidBackend(std::move(watcher)) {
-  hid_init();
-}
-
-HidDeviceListing HidapiBackend::ListDevices() {
-  HidDeviceListing listing;
-  std::vector<HidDeviceEntry>& entries = listing.devices;
-  hid_device_info* list = hid_enumerate(0, 0);
-  std::unordered_set<std::string> seen;
-  for (const hid_device_info* info = list; info != nullptr; info = info->next) {
-    if (info->path == nullptr || info->path[0] == '\0') continue;
-    // hidapi lists an interface once per top-level collection; the layer
-    // wants one object per interface.
-    if (!seen.insert(info->path).second) continue;
-    entries.push_back(HidDeviceEntry{info->path, WideToUtf16(info->product_string, kMaxProductUnits), {}});
-  }
-  hid_free_enumeration(list);
-  return listing;
-}
-
-std::unique_ptr<HidConnection> HidapiBackend::Open(const std::string& path, OpenFailure& failure) {
-  hid_device* device = hid_open_path(path.c_str());
-  if (device == nullptr) {
-    // errno is not the system's error here; hidapi's text holds it.
-    failure = DescribeHidapiOpenFailure(Utf8Text(hid_error(nullptr)));
-    return nullptr;
-  }
-  return std::make_unique<HidapiConnection>(device);
-}
+std::unique_ptr<HidBackend> MakePlatformHidBackend() { return std::make_unique<HidapiBackend>(); }
 
 }  // namespace brindex

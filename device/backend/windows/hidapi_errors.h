@@ -12,6 +12,9 @@
 
 namespace brindex {
 
+// The reason given when opening fails and hidapi names none.
+inline constexpr char kUnknownOpenError[] = "The device cannot be opened";
+
 // The system's error code in hidapi's text of a failure; none when the text
 // is not of that form.
 std::optional<unsigned long> HidapiErrorCode(const std::string& hidapi_text);

@@ -7,20 +7,20 @@
 
 #include <functional>
 
-#include "device/backend/device_change_watcher.h"
-
 struct HWND__;  // HWND, without pulling <windows.h> into every includer
 
 namespace brindex {
 
-class WindowsChangeWatcher : public DeviceChangeWatcher {
+class WindowsChangeWatcher {
  public:
   WindowsChangeWatcher() = default;
-  ~WindowsChangeWatcher() override;
+  ~WindowsChangeWatcher();
   WindowsChangeWatcher(const WindowsChangeWatcher&) = delete;
   WindowsChangeWatcher& operator=(const WindowsChangeWatcher&) = delete;
 
-  void Start(std::function<void()> on_change) override;
+  // Begins calling `on_change` on the calling thread, which runs the Qt
+  // event loop, once for each burst of HID arrivals and removals. Called once.
+  void Start(std::function<void()> on_change);
 
   // The message-only window that receives the notices; null before Start
   // or when it could not be created.
