@@ -1,12 +1,14 @@
 // One window; nothing is read from or written to files, settings, the
 // environment or the command line. Closing the window ends the program.
 
+#include "device/dll_search.h"
 #include "device/hid_backend.h"
 #include "error_reporting_application.h"
 #include "main_window.h"
 #include "program_icon.h"
 
 int main(int /*argc*/, char* argv[]) {
+  brindex::RestrictDllSearchToProgramAndSystem();
   // The command line is the toolkit's only through the program's name.
   int argument_count = 1;
   char* arguments[] = {argv[0], nullptr};

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "device/dll_search.h"
 
 int main(int argc, char** argv) {
+  brindex::RestrictDllSearchToProgramAndSystem();
   // Unbuffered, `write -` takes from a shared standard input no byte beyond
   // what it reads: at most one past the largest document.
   std::setvbuf(stdin, nullptr, _IONBF, 0);

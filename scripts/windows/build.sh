@@ -3,7 +3,8 @@
 # packages it needs, finds or builds the cross Qt, hidapi and GoogleTest
 # (cached under /var/cache/brindex), cross-builds brindex.exe and the test
 # executables into build-win/, runs the tests under wine in a fresh prefix,
-# and makes build-win/dist/brindex-3.1-win64.zip and brindex-3.1-setup.exe.
+# and makes build-win/dist/brindex-<version>-win64.zip, brindex-<version>-setup.exe
+# and SHA256SUMS (the version is project()'s in CMakeLists.txt, as x.y).
 # Then it starts the program on a virtual X display (saving
 # docs/screenshot-windows.png) and installs, starts and uninstalls the
 # installer silently in a prefix of its own.
@@ -12,6 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/windows/common.sh
+# Dates recorded in what is built (Qt's resource compiler, the packages) are
+# the last commit's, the same for every build of it.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 build=$root/build-win
 dist=$build/dist
 mkdir -p "$build"
@@ -45,15 +49,12 @@ stage "brindex.exe and the test executables"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
-  -DGTest_DIR="$gtest/lib/cmake/GTest" -Dhidapi_DIR="$hidapi/lib/cmake/hidapi" \
+brindex_configure_cross "$root" "$build" "$qt" "$hidapi" "$gtest" "${launcher[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
-  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build/configure.log" ||
-  { cat "$build/configure.log"; exit 1; }
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 cmake --build "$build" -j "$(nproc)"
+version=$(brindex_built_version "$build")
+version=${version%.*}
 stage_done
 
 export BRINDEX_WINE_DLL_DIRS="$qt/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"
@@ -109,13 +110,13 @@ unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
 
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
-  "$dist/brindex-3.1-win64/brindex.exe" "$root/docs/screenshot-windows.png"
+  "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
 stage "the installer under wine"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
-  "$dist/brindex-3.1-setup.exe" "$dist/brindex-3.1-win64"
+  "$dist/brindex-$version-setup.exe" "$dist/brindex-$version-win64"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
