@@ -5,9 +5,13 @@
 # executables into build-win/, runs the tests under wine in a fresh prefix,
 # and makes build-win/dist/brindex-<version>-win64.zip, brindex-<version>-setup.exe
 # and SHA256SUMS (the version is project()'s in CMakeLists.txt, as x.y).
-# Then it starts the program on a virtual X display (saving
-# docs/screenshot-windows.png) and installs, starts and uninstalls the
-# installer silently in a prefix of its own.
+# The vendor's code-signing certificate, when given, signs them (sign.sh says
+# how). Then it reads the packaged files' hardening, imports and manifests,
+# starts the program on a virtual X display with a plug-in planted above its
+# folder (saving docs/screenshot-windows.png), installs, starts and
+# uninstalls the installer silently in a prefix of its own, signs a copy with
+# a throwaway certificate and verifies it, and builds the programs a second
+# time elsewhere to compare the bytes.
 # Its last line counts the tests: "windows: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -30,7 +34,7 @@ stage "Debian packages"
 # Those of the Linux build too: the harness of the HID-bus test is a Linux program.
 scripts/install-deps.sh --test
 brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzip googletest \
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch osslsigncode openssl
 stage_done
 
 stage "cross Qt 6.4.2"
@@ -108,15 +112,31 @@ stage_done
 
 unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
 
+stage "the packaged files: hardening, imports, manifests"
+scripts/windows/check-binaries.sh "$dist/brindex-$version-win64" "$build"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
-  "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png"
+  "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png" \
+  "$build/tests/app_windows/planted_platform_plugin.dll"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
 stage "the installer under wine"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
   "$dist/brindex-$version-setup.exe" "$dist/brindex-$version-win64"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
+stage "signing with a throwaway certificate"
+scripts/windows/check-signing.sh "$build" "$qt" "$build/signing"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
+stage "a second build elsewhere, compared"
+scripts/windows/check-reproducible.sh "$build" "$dist" "$qt" "$hidapi" "$gtest" "$build/repro"
 echo "check 1 0 0" >>"$counts"
 stage_done
 

@@ -27,7 +27,9 @@ name=brindex-$version-win64
 stage=$out/$name
 setup=$out/brindex-$version-setup.exe
 dll_dirs=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+# strip writes it as the PE time stamp, too.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+epoch=$SOURCE_DATE_EPOCH
 
 signing=()
 if brindex_signing_configured; then
