@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 tool_packages=(dpkg-dev)
 # qemu and busybox boot Debian's own kernel for the real-kernel stage
 # (tests/kernel/run-stage.sh), whose image it unpacks without installing.
-test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress
+test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc devscripts binutils util-linux stress
   qemu-system-x86 busybox-static)
 profile=(-Pnocheck)
 if [[ "${1:-}" == "--test" ]]; then
