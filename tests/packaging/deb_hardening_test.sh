@@ -4,8 +4,14 @@
 # - its log (build.log): every compile has -fstack-clash-protection, and on
 #   x86 -fcf-protection;
 # - the programs of the brindex and brindexctl packages: hardening-check
-#   finds all it checks, stack clash protection included; on x86 their code
+#   finds no feature missing (its report is printed); on x86 their code
 #   carries the indirect-branch landing pads (endbr64) of -fcf-protection.
+#   Stack clash probes appear only in functions whose frame exceeds a page,
+#   so hardening-check may say "unknown" for them, never "no". Its Fortify
+#   verdict is a guess from the names of the C library's functions called
+#   ("only unprotected functions" when every call's size is unknown), and is
+#   left to blhc (deb_lintian), which sees -D_FORTIFY_SOURCE=2 in every
+#   compile.
 # Their ELF property note (printed) cannot name IBT and SHSTK: the linker
 # sets those only when every object has them, and Debian 12's C library
 # start files (Scrt1.o, crti.o, crtn.o) have neither. So hardening-check's
@@ -37,9 +43,11 @@ done
 for package in brindex brindexctl; do
   dpkg-deb -x "$BRINDEX_DEBS/${package}_"*"_$arch.deb" "$work/$package"
   program=$work/$package/usr/bin/$package
-  report=$(hardening-check --nocfprotection "$program") || fail "hardening-check on $package: $report"
-  grep -q 'Stack clash protection: yes' <<<"$report" && echo "ok   $package: stack clash protection" ||
-    fail "$package: no stack clash protection: $report"
+  if report=$(hardening-check --nocfprotection --nofortify "$program"); then
+    echo "ok   hardening-check on $package:"; sed 1d <<<"$report"
+  else
+    fail "hardening-check on $package: $report"
+  fi
   echo "     $package's ELF property note: $(readelf -n "$program" | sed -n 's/^ *Properties: //p' | paste -sd ';')"
   if [[ $x86 == yes ]]; then
     pads=$(objdump -d --no-show-raw-insn "$program" | grep -c 'endbr64' || true)
