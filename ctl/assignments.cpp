@@ -24,7 +24,10 @@ std::string SettingNames() {
 
 int ParseAssignments(const std::vector<std::string>& assignments, std::vector<Change>& changes,
                      std::ostream& err) {
-  static const QRegularExpression kNumber(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+  // Anchored at both ends of the text: a plain "$" also matches before a
+  // final newline, and toDouble() would then take "301\n" for 301.
+  static const QRegularExpression kNumber(
+      QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+(\\.[0-9]+)?")));
   std::set<std::string_view> named;
   int exit_code = kExitOk;
   for (const std::string& assignment : assignments) {

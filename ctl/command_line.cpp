@@ -32,7 +32,7 @@ std::string HelpText() {
       "\n"
       "Options:\n"
       "  -d, --device=PATH    use the controller at PATH (a path from list); without\n"
-      "                       it the first recognised controller is used\n"
+      "                       it the first recognised controller that opens is used\n"
       "  -j, --json           list and read: print JSON; read --json prints the\n"
       "                       settings document that write takes\n"
       "  -t, --timeout=MS     wait at most MS milliseconds for the controller's answer\n"
@@ -104,6 +104,11 @@ int RunCommandLine(const QStringList& arguments, const BackendFactory& make_back
   if (positional.isEmpty()) return usage_error("no command given (list, read, write or set)");
   const QString command = positional.takeFirst();
 
+  // An empty path is a mistake, most likely an unset variable in a script;
+  // taken as no --device it would reach whichever controller is first.
+  if (parser.values(device).contains(QString())) {
+    return usage_error("--device takes a device path from brindexctl list, not an empty text");
+  }
   DeviceOptions options;
   options.device = parser.value(device).toStdString();
   options.json = parser.isSet(json);

@@ -17,7 +17,7 @@ struct Console {
 };
 
 struct DeviceOptions {
-  std::string device;  // a path from `list`; empty: the first recognised controller
+  std::string device;  // a path from `list`; empty: the first recognised controller that opens
   int timeout_ms = 2000;
   bool verify = true;
   bool json = false;

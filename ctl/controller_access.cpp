@@ -32,7 +32,7 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
     const std::string eight_bit = ToEightBit(entry.product);
     if (!IsKnownDevice(eight_bit)) continue;
     controllers.push_back({entry.path, QString::fromStdU16String(entry.product).toStdString(),
-                           HasPhotoSensor(eight_bit)});
+                           HasPhotoSensor(eight_bit), entry.identity});
   }
   return controllers;
 }

@@ -18,6 +18,9 @@ struct ControllerEntry {
   std::string path;
   std::string product;  // UTF-8
   bool photo_sensor = false;
+  // The plug listed at `path` (HidDeviceEntry::identity): the controller is
+  // opened only while the path still names it.
+  std::string identity;
 };
 
 // The recognised controllers among the HID devices, in the system's order;

@@ -4,8 +4,11 @@
 
 #include <ostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "device/access_hint.h"
+#include "device/listed_device_open.h"
 #include "protocol/settings_conversion.h"
 #include "setting_fields.h"
 
@@ -35,15 +38,11 @@ std::optional<ExitCode> ControllerSession::Open() {
   std::string listing_failure;
   const std::optional<std::vector<ControllerEntry>> listed = RecognisedControllers(backend_, listing_failure);
   if (!listed) return ListingFailed(listing_failure, console_);
-  const std::vector<ControllerEntry>& controllers = *listed;
-  const ControllerEntry* chosen = nullptr;
-  for (const ControllerEntry& controller : controllers) {
-    if (options_.device.empty() || controller.path == options_.device) {
-      chosen = &controller;
-      break;
-    }
+  std::vector<const ControllerEntry*> candidates;
+  for (const ControllerEntry& controller : *listed) {
+    if (options_.device.empty() || controller.path == options_.device) candidates.push_back(&controller);
   }
-  if (chosen == nullptr) {
+  if (candidates.empty()) {
     if (options_.device.empty()) {
       console_.err << kProgram << "no controller found\n";
     } else {
@@ -51,21 +50,49 @@ std::optional<ExitCode> ControllerSession::Open() {
     }
     return kExitUnavailable;
   }
-  entry_ = *chosen;
 
-  OpenFailure failure;
-  std::unique_ptr<HidConnection> connection = backend_.Open(entry_.path, failure);
-  if (!connection) {
-    if (failure.text.empty()) failure.text = "the device cannot be opened";
-    console_.err << kProgram << "cannot open " << entry_.path << ": " << failure.text << '\n';
-    if (failure.kind == OpenFailure::Kind::kAccessDenied) {
-      if (!kAccessHintEnglish.empty()) console_.err << kProgram << kAccessHintEnglish << '\n';
-      return kExitNoPermission;
+  // The failures are told only when no controller opens, as the window
+  // shows none once it has bound one.
+  std::vector<std::pair<const ControllerEntry*, OpenFailure>> failures;
+  for (const ControllerEntry* candidate : candidates) {
+    OpenFailure failure;
+    std::unique_ptr<HidConnection> connection =
+        OpenListedDevice(backend_, candidate->path, candidate->identity, failure);
+    if (connection) {
+      entry_ = *candidate;
+      channel_.emplace(std::move(connection), entry_.path);
+      return std::nullopt;
     }
-    return kExitIoError;
+    failures.emplace_back(candidate, std::move(failure));
   }
-  channel_.emplace(std::move(connection), entry_.path);
-  return std::nullopt;
+  // The exit code of the failure that a user can most likely mend: access
+  // first, then an error of the system, then a controller gone meanwhile.
+  ExitCode code = kExitUnavailable;
+  for (const auto& [controller, failure] : failures) {
+    const ExitCode said = OpenFailed(*controller, failure);
+    if (said == kExitNoPermission || (said == kExitIoError && code == kExitUnavailable)) code = said;
+  }
+  if (code == kExitNoPermission && !kAccessHintEnglish.empty()) console_.err << kProgram << kAccessHintEnglish << '\n';
+  return code;
+}
+
+ExitCode ControllerSession::OpenFailed(const ControllerEntry& controller, const OpenFailure& failure) {
+  switch (failure.kind) {
+    case OpenFailure::Kind::kReplaced:
+    case OpenFailure::Kind::kGone:
+      // Gone since it was listed, and maybe another device in its place.
+      console_.err << kProgram << "no controller at " << controller.path << " any more: " << failure.text
+                   << "; nothing was sent\n";
+      return kExitUnavailable;
+    case OpenFailure::Kind::kAccessDenied:
+      console_.err << kProgram << "cannot open " << controller.path << ": " << failure.text << '\n';
+      return kExitNoPermission;
+    case OpenFailure::Kind::kNone:
+    case OpenFailure::Kind::kOther:
+      break;
+  }
+  console_.err << kProgram << "cannot open " << controller.path << ": " << failure.text << '\n';
+  return kExitIoError;
 }
 
 std::optional<ExitCode> ControllerSession::AwaitSettings(std::vector<std::uint8_t>& data, const char* what) {

@@ -24,8 +24,11 @@ class ControllerSession {
  public:
   ControllerSession(HidBackend& backend, const DeviceOptions& options, Console& console);
 
-  // Picks the controller (the one named by --device, else the first) and
-  // opens it. On failure returns the exit code, having said why.
+  // Picks the controller and opens it: the one named by --device, else, as
+  // the window binds, the first recognised one that opens. A controller is
+  // opened only on the plug that was listed: when its node has meanwhile
+  // been given to another device, nothing is sent there. On failure
+  // returns the exit code, having said why.
   std::optional<ExitCode> Open();
 
   const ControllerEntry& controller() const { return entry_; }
@@ -38,6 +41,8 @@ class ControllerSession {
   std::optional<ExitCode> WriteSettings(const SettingsValues& values);
 
  private:
+  // Says why `controller` could not be opened; gives its exit code.
+  ExitCode OpenFailed(const ControllerEntry& controller, const OpenFailure& failure);
   std::optional<ExitCode> AwaitSettings(std::vector<std::uint8_t>& data, const char* what);
   std::optional<ExitCode> Verify(const SettingsValues& written, const ReportBytes& sent);
 

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "controller_session.h"
+#include "quoted_text.h"
 #include "setting_fields.h"
 #include "settings_document.h"
 
@@ -27,6 +28,15 @@ Access TryOpen(HidBackend& backend, const std::string& path) {
   access.ok = backend.Open(path, failure) != nullptr;
   if (!access.ok) access.error = failure.text.empty() ? "the device cannot be opened" : failure.text;
   return access;
+}
+
+// The controller names itself, with any bytes it likes. A product that
+// quoting would leave as it is prints plainly, as it always has; any other
+// prints quoted, so that it can neither add a line or a column of its own nor
+// speak to the terminal, and a plain one never starts with a quote.
+std::string ShownProduct(const std::string& product) {
+  const std::string quoted = Quoted(product);
+  return quoted.compare(1, quoted.size() - 2, product) == 0 ? product : quoted;
 }
 
 void PrintSettingsText(const SettingsValues& values, bool photo_sensor, std::ostream& out) {
@@ -59,8 +69,8 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
       list.append(entry);
       continue;
     }
-    // Tab-separated, so that `cut -f1` gives the paths.
-    console.out << controller.path << '\t' << controller.product << "\tphoto sensor: "
+    // One line per controller, tab-separated, so that `cut -f1` gives the paths.
+    console.out << controller.path << '\t' << ShownProduct(controller.product) << "\tphoto sensor: "
                 << (controller.photo_sensor ? "yes" : "no") << "\taccess: "
                 << (access.ok ? std::string("ok") : "denied (" + access.error + ")") << '\n';
   }

@@ -86,7 +86,8 @@ QStringList TopLevelKeys(const QByteArray& text) {
 }  // namespace
 
 std::optional<ColorValue> ParseColour(const QString& text) {
-  static const QRegularExpression kColour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  // Anchored at both ends of the text: a plain "$" also matches before a final newline.
+  static const QRegularExpression kColour(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
   if (!kColour.match(text).hasMatch()) return std::nullopt;
   const unsigned rgb = text.mid(1).toUInt(nullptr, 16);
   const unsigned red = (rgb >> 16) & 0xFF;

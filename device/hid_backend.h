@@ -30,6 +30,7 @@ struct OpenFailure {
     kNone,          // nothing failed
     kAccessDenied,  // the system refuses this user the device
     kGone,          // the device or its node is no longer there
+    kReplaced,      // the node opened, but another device than the one listed has it now
     kOther,
   };
   Kind kind = Kind::kNone;

@@ -11,6 +11,7 @@
 
 #include "device/hid_device.h"
 #include "device/hid_read_thread.h"
+#include "device/listed_device_open.h"
 
 namespace brindex {
 
@@ -87,20 +88,12 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   // later never opens by path, which by then may name another device.
   HidBackend& backend = *impl_->backend;
   OpenFailure failure;
-  auto reading = backend.Open(device.path_, failure);
-  auto writing = reading ? backend.Open(device.path_, failure) : nullptr;
+  auto reading = OpenListedDevice(backend, device.path_, device.identity_, failure);
+  auto writing = reading ? OpenListedDevice(backend, device.path_, device.identity_, failure) : nullptr;
   if (!writing) {
-    if (!failure.Failed()) failure.kind = OpenFailure::Kind::kOther;
-    if (failure.text.empty()) failure.text = kUnknownOpenError;
-    impl_->open_error = std::move(failure);
-    return false;
-  }
-  // Opened after the listing: the handles are on the listed device only if
-  // the device behind them is the plug that was listed. Otherwise the path
-  // has been given to another device, and the notice of the change brings a
-  // scan that reports the removal and the arrival.
-  if (!device.identity_.empty() &&
-      (reading->Identity() != device.identity_ || writing->Identity() != device.identity_)) {
+    // A node given to another device is no failure to show: the notice of
+    // the change brings a scan that reports the removal and the arrival.
+    if (failure.kind != OpenFailure::Kind::kReplaced) impl_->open_error = std::move(failure);
     return false;
   }
   device.MarkCheckedOut(std::move(writing), std::make_unique<HidReadThread>(std::move(reading), device.sleep_time_ms_,

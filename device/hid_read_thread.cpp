@@ -114,7 +114,6 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
   if (length == 0) length = kControllerInputReportLength;
   length = std::min(length, kLongestReport);
   std::vector<std::uint8_t> buffer(length);
-  int failures_in_a_row = 0;
 
   while (true) {
     {
@@ -124,7 +123,6 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
     std::uint32_t error = 0;
     const int count = connection->Read(buffer.data(), buffer.size(), slice_ms, error);
     if (count > 0) {
-      failures_in_a_row = 0;
       const auto bytes = static_cast<std::size_t>(std::min<int>(count, static_cast<int>(buffer.size())));
       std::vector<std::uint8_t> report(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
       if (!HandOff([shared = shared_.get(), report = std::move(report), numbered] {
@@ -135,15 +133,16 @@ void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms)
         break;
       }
     } else if (count < 0) {
-      // A device known to be gone is reported lost at once; other failures
-      // may pass, and are tried again after a pause.
-      failures_in_a_row = count == kReadDeviceGone ? kFailuresUntilLost : failures_in_a_row + 1;
       if (!HandOff([shared = shared_.get(), error] {
             if (shared->events.on_error) shared->events.on_error(error);
           })) {
         break;
       }
-      if (failures_in_a_row >= kFailuresUntilLost) {
+      // Only the read can tell that the device is gone. Any other failure
+      // may pass (a busy device, a stalled endpoint, a transfer cut short):
+      // taking it for an unplug would unbind a controller that is still
+      // there, so it is tried again after a pause.
+      if (count == kReadDeviceGone) {
         HandOff([shared = shared_.get()] {
           if (shared->events.on_lost) shared->events.on_lost();
         });

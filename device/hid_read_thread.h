@@ -20,8 +20,10 @@ struct HidReadEvents {
   // `data` the bytes after it.
   std::function<void(std::uint8_t id, const std::uint8_t* data, std::uint16_t size)> on_report;
   std::function<void(std::uint32_t error)> on_error;
-  // The handle keeps failing: the device behind it is most likely gone,
-  // even if a new device has taken its path since.
+  // The read found the device gone (kReadDeviceGone), even if a new device
+  // has taken its path since. No other failure says so: the handle is then
+  // read again, and a device that went without saying so is found gone by
+  // the scan of the system's notice.
   std::function<void()> on_lost;
   // The thread has ended and closed its handle: it can be joined at once.
   // Not called once the HidReadThread object is gone.
@@ -30,9 +32,6 @@ struct HidReadEvents {
 
 class HidReadThread {
  public:
-  // A handle that fails this many reads in a row counts as lost, as does
-  // one whose device is known to be gone (kReadDeviceGone) at its first.
-  static constexpr int kFailuresUntilLost = 2;
   // The name the system shows for a reading thread, where it keeps one.
   static constexpr const char* kThreadName = "brindex-read";
 

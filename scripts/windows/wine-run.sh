@@ -24,4 +24,8 @@ fi
 while IFS= read -r name; do
   export "WINE$name=${!name}"
 done < <(compgen -e | grep '^QT_' || true)
-exec wine "$@"
+# With address-space randomisation, about one start in 7,000 fails inside
+# wine's own start-up ("failed to map the shared user data", c0000018) when
+# something already lies where wine needs its fixed page; without it, 26,000
+# starts at 15 in parallel never did.
+exec setarch "$(uname -m)" -R wine "$@"

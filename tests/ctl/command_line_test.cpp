@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -90,6 +92,11 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
       {{"read", "--timeout", "0"}, "--timeout takes a number of milliseconds above 0, not \"0\""},
       {{"read", "--timeout", "soon"}, "--timeout takes a number of milliseconds above 0, not \"soon\""},
       {{"read", "--device"}, "Missing value after '--device'"},
+      // As from a script whose variable is unset: not "the first controller".
+      {{"set", "--device", "", "led_count=123"}, "--device takes a device path from brindexctl list"},
+      {{"set", "--device=", "led_count=123"}, "--device takes a device path from brindexctl list"},
+      {{"set", "-d", "/dev/hidraw0", "-d", "", "led_count=123"}, "--device takes a device path"},
+      {{"read", "-d", ""}, "--device takes a device path from brindexctl list"},
   };
   for (const UsageCase& c : cases) {
     EXPECT_EQ(Run(c.arguments), 64) << c.message;
@@ -129,6 +136,41 @@ TEST_F(CommandLineTest, ListShowsControllersOnlyWithPhotoSensorAndAccess) {
   // Listing opens and closes again; nothing is sent.
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw1"), 0);
   EXPECT_TRUE(bus->Writes("/dev/hidraw1").empty());
+}
+
+// A controller chooses its own product string. Whatever it says, `list`
+// gives one line of four columns for it, and nothing in it reaches the
+// terminal as a control: an ordinary name prints as it is, any other quoted.
+TEST_F(CommandLineTest, ListShowsOneLinePerControllerWhateverItsProductSays) {
+  struct ProductCase {
+    std::u16string product;
+    std::string shown;
+  };
+  const ProductCase cases[] = {
+      {u"Tamvero 3.1", "Tamvero 3.1"},
+      {u"Лестница Tamvero 3.1 (вход)", "Лестница Tamvero 3.1 (вход)"},
+      {u"Tamvero 3.1\n/dev/hidraw9\tTamvero 3.1 forged\x1b]0;TITLE\x07\x1b[31m\u202e",
+       R"("Tamvero 3.1\n/dev/hidraw9\tTamvero 3.1 forged\u001b]0;TITLE\u0007\u001b[31m\u202e")"},
+      {u"Tamvero 3.1\r", R"("Tamvero 3.1\r")"},
+      {u"Tamvero 3.1\u2028/dev/hidraw9", R"("Tamvero 3.1\u2028/dev/hidraw9")"},
+      // Plain text never starts with a quote, so these cannot pass for quoted text.
+      {u"\"Tamvero 3.1\\n\"", R"("\"Tamvero 3.1\\n\"")"},
+      {u"Tamvero 3.1 \\ 2", R"("Tamvero 3.1 \\ 2")"},
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string path = "/dev/hidraw" + std::to_string(i);
+    PlugController(path, cases[i].product, stairs);
+    expected += path + '\t' + cases[i].shown + "\tphoto sensor: yes\taccess: ok\n";
+  }
+  ASSERT_EQ(Run({"list"}), 0);
+  EXPECT_EQ(out, expected);
+  // The machine form carries the product itself.
+  ASSERT_EQ(Run({"list", "--json"}), 0);
+  const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(out)).array();
+  ASSERT_EQ(listed.size(), static_cast<qsizetype>(std::size(cases)));
+  EXPECT_EQ(listed.at(2).toObject().value(QStringLiteral("product")).toString(),
+            QString::fromStdU16String(cases[2].product));
 }
 
 TEST_F(CommandLineTest, ListWithoutControllersPrintsNothingAndSaysSo) {
@@ -223,10 +265,81 @@ TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Отказано в доступе"});
   EXPECT_EQ(Run({"read"}), 77);
   EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Отказано в доступе\n"));
-  // Any other reason is an I/O error.
+  // A controller gone since the listing is no controller; any other reason
+  // is an I/O error.
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kGone, "No such file or directory"});
+  EXPECT_EQ(Run({"read"}), 69);
+  EXPECT_EQ(err, "brindexctl: no controller at /dev/hidraw0 any more: No such file or directory; nothing was sent\n");
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kOther, "Inappropriate ioctl for device"});
   EXPECT_EQ(Run({"read"}), 74);
-  EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: No such file or directory\n");
+  EXPECT_EQ(err, "brindexctl: cannot open /dev/hidraw0: Inappropriate ioctl for device\n");
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+}
+
+// The controller goes between the listing and the open, and a keyboard is
+// given its node: whether named or taken as the first, it is not reached
+// through the keyboard, and no command says it was.
+TEST_F(CommandLineTest, ANodeGivenToAnotherDeviceAfterTheListingGetsNothing) {
+  const std::string document = WriteFile(kExampleDocument);
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"read", "--json"},
+           {"read", "--device", "/dev/hidraw0"},
+           {"write", "--no-verify", document},
+           {"set", "--device", "/dev/hidraw0", "led_count=123"}}) {
+    SCOPED_TRACE(arguments.front() + " " + arguments.back());
+    bus = std::make_shared<testing::FakeHidBus>();
+    PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+    bus->BeforeNextOpen([this] {
+      bus->Unplug("/dev/hidraw0");
+      bus->Plug("/dev/hidraw0", u"USB Keyboard");
+    });
+    EXPECT_EQ(Run(arguments), 69);
+    EXPECT_EQ(err,
+              "brindexctl: no controller at /dev/hidraw0 any more: the node now belongs to another device; "
+              "nothing was sent\n");
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+    EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+  }
+}
+
+// As the window binds: the first controller in the system's order that
+// opens on the plug listed; failures on the way are told only when none does.
+TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
+  auto second = std::make_shared<StoringController>();
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  PlugController("/dev/hidraw1", u"Tamvero 3", second);
+  PlugController("/dev/hidraw2", u"Tamvero 3.1", stairs);
+  bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
+  ASSERT_EQ(Run({"set", "led_count=123"}), 0) << err;
+  EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw1 and read back unchanged\n");
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 3u);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw2").empty());
+
+  // Named, the unopenable one is refused, and no other is tried.
+  EXPECT_EQ(Run({"read", "--device", "/dev/hidraw0"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw0: Permission denied\n"));
+
+  // The first one's node taken by a keyboard: the next controller is used.
+  bus->BeforeNextOpen([this] {
+    bus->Unplug("/dev/hidraw0");
+    bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  });
+  ASSERT_EQ(Run({"read", "--json"}), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
+
+  // None opens: each is named, and the exit code is the one a user can
+  // mend first, access.
+  bus->SetOpenError("/dev/hidraw1", OpenFailure{OpenFailure::Kind::kOther, "Input/output error"});
+  bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
+  EXPECT_EQ(Run({"read"}), 77);
+  EXPECT_THAT(err, HasSubstr("brindexctl: cannot open /dev/hidraw1: Input/output error\n"
+                             "brindexctl: cannot open /dev/hidraw2: Permission denied\n"));
+  bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kGone, "No such device"});
+  EXPECT_EQ(Run({"read"}), 74);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
 }
 
 TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {
@@ -330,6 +443,12 @@ TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
       {{"set", "off_delay_s=1.5"}, "off_delay_s: 1.5 is not a whole number"},
       {{"set", "sensor_min_signal_s=1.005"}, "sensor_min_signal_s: 1.005 has more than two decimals"},
       {{"set", "main_colour=red"}, "main_colour: \"red\" is not a colour of the form #RRGGBB"},
+      // A value is the value and nothing before or after it, a final newline included.
+      {{"set", "main_colour=#abcdef\n", "led_count=301"}, "main_colour: \"#abcdef\\n\" is not a colour"},
+      {{"set", "led_count=301\n"}, "led_count: \"301\\n\" is not a number"},
+      {{"set", "led_count= 300"}, "led_count: \" 300\" is not a number"},
+      {{"set", "led_count=300 "}, "led_count: \"300 \" is not a number"},
+      {{"set", "sensor_min_signal_s=1.5\n"}, "sensor_min_signal_s: \"1.5\\n\" is not a number"},
       {{"set", "format=other"}, "unknown setting \"format\""},
       // The window keeps the slider disabled on such a controller.
       {{"set", "photo_sensitivity=500"}, "photo_sensitivity: the controller at /dev/hidraw0 has no photo sensor"},

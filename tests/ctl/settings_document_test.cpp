@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "main_colour: \"#12345\" is not a colour of the form #RRGGBB"},
         BadCase{"colour not hex", Document("standby_colour", "\"#12345g\""),
                 "standby_colour: \"#12345g\" is not a colour of the form #RRGGBB"},
+        // A colour is the seven characters and nothing before or after them.
+        BadCase{"colour with a final newline", Document("standby_colour", "\"#0000ff\\n\""),
+                "standby_colour: \"#0000ff\\n\" is not a colour of the form #RRGGBB"},
+        BadCase{"colour after a newline", Document("standby_colour", "\"\\n#0000ff\""),
+                "standby_colour: \"\\n#0000ff\" is not a colour of the form #RRGGBB"},
         BadCase{"colour as number", Document("standby_colour", "1193046"),
                 "standby_colour: expected a colour \"#RRGGBB\", found a number"},
         // Text from the document is shown with its control characters

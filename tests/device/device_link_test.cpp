@@ -27,15 +27,19 @@ class LinkTest : public ControllerTest {
  protected:
   // A controller created with the link's events in place, as the program
   // starts, after its first scan.
-  void Begin() {
+  // `sleep_ms`: the reading threads' pause after a failed read, if not the
+  // layer's default.
+  void Begin(int sleep_ms = 0) {
     controller = std::make_unique<HidDeviceController>(bus->MakeBackend());
     controller->SetFollowUpScanDelay(kQuickFollowUpMs);
+    if (sleep_ms > 0) controller->SetDevThreadSleepTime(sleep_ms);
     link = std::make_unique<DeviceLink>(*controller, view);
     link->ConnectEvents();
     ASSERT_TRUE(RunEventsUntil([this] { return bus->ListCount() == 1; }));
   }
   std::string BoundPath() const { return link->ActiveDevice() ? link->ActiveDevice()->Path() : "none"; }
 
+  static constexpr int kQuickSleepMs = 5;
   RecordingView view;
   std::unique_ptr<DeviceLink> link;
 };
@@ -295,30 +299,49 @@ TEST_F(LinkTest, RemovalStartsNoPassWhateverElseIsListed) {
   }
 }
 
-// A single failed read leaves the binding as it is; a second in a row takes
-// the device for gone and unbinds it.
-TEST_F(LinkTest, OneReadErrorKeepsTheBindingTwoInARowEndIt) {
+// A failed read is no unplug, however many come: the binding, the lamp and
+// the reading stay, and only a read that finds the device gone ends them,
+// at once and without waiting for the system's notice.
+TEST_F(LinkTest, ReadErrorsKeepTheBindingAndOnlyAGoneDeviceEndsIt) {
   bus->Plug("/dev/hidraw0", u"Tamvero 3.1");
-  Begin();
+  Begin(kQuickSleepMs);
   HidDevice* bound = link->ActiveDevice();
   ASSERT_NE(bound, nullptr);
 
-  bus->QueueReadError("/dev/hidraw0", 5);
+  for (int i = 0; i < 20; ++i) bus->QueueReadError("/dev/hidraw0", 5);
   bus->QueueInput("/dev/hidraw0", SampleAnswer());
   ASSERT_TRUE(RunEventsUntil([&] { return !view.shown.empty(); }));
-  EXPECT_EQ(view.error_captions, 1);
+  EXPECT_EQ(view.error_captions, 20);
   EXPECT_EQ(link->ActiveDevice(), bound);
+  EXPECT_TRUE(bound->IsPluggedIn());
   EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on"));
+  ReportBytes request{};
+  BuildReadRequest(request);
+  link->SendData(request);
+  EXPECT_EQ(bus->Writes("/dev/hidraw0").size(), 1u);
 
-  bus->QueueReadError("/dev/hidraw0", 5);
-  bus->QueueReadError("/dev/hidraw0", 5);
-  ASSERT_TRUE(RunEventsUntil([&] { return view.calls.size() >= 4; }));
-  EXPECT_FALSE(bound->IsPluggedIn());
-  // The device is still listed, so the same scan makes a new object for it
-  // and binds that.
-  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off", "lamp on", "photo on"));
-  ASSERT_NE(link->ActiveDevice(), nullptr);
-  EXPECT_NE(link->ActiveDevice(), bound);
+  bus->Unplug("/dev/hidraw0");
+  ASSERT_TRUE(RunEventsUntil([&] { return !view.lamp; }));
+  EXPECT_EQ(BoundPath(), "none");
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on", "lamp off", "photo off"));
+}
+
+// Read errors on the bound controller neither hand the binding to the next
+// one nor take the photo-sensor controls away, also after the scans of a
+// later notice.
+TEST_F(LinkTest, ReadErrorsLeaveTheBindingWithTheControllerThatHasThem) {
+  bus->Plug("/a", u"Tamvero 3.1");
+  bus->Plug("/b", u"Tamvero 3");
+  Begin(kQuickSleepMs);
+  ASSERT_EQ(BoundPath(), "/a");
+  bus->QueueReadError("/a", 5);
+  bus->QueueReadError("/a", 5);
+  ASSERT_TRUE(RunEventsUntil([&] { return view.error_captions == 2; }));
+  NoticeAndSettle();
+  EXPECT_EQ(BoundPath(), "/a");
+  EXPECT_TRUE(view.photo_controls);
+  EXPECT_THAT(view.calls, ElementsAre("lamp on", "photo on"));
+  EXPECT_EQ(bus->OpenHandles("/b"), 0);
 }
 
 TEST_F(LinkTest, AnUnopenableControllerIsTriedAgainAfterANotice) {

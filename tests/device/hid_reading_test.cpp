@@ -146,7 +146,7 @@ TEST_F(ReadingTest, AReadErrorIsReportedAndReadingGoesOn) {
   EXPECT_TRUE(log.empty()) << "one failed read does not make the device gone";
 }
 
-TEST_F(ReadingTest, AHandleThatKeepsFailingIsTreatedAsGoneEvenIfItsPathReturns) {
+TEST_F(ReadingTest, AReadThatFindsTheDeviceGoneEndsItEvenIfItsPathReturns) {
   ASSERT_NO_FATAL_FAILURE(StartWithController());
   // Unplugged and plugged again between two scans: the path is listed
   // throughout, but the old handle is dead.

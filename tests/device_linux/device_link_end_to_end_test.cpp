@@ -54,7 +54,7 @@ TEST_F(DeviceLinkEndToEndTest, UnplugUnbindsAndEndsTheReading) {
   ASSERT_TRUE(RunEventsUntil([] { return ProcessFootprint::ThreadsNamed(HidReadThread::kThreadName) == 0; }));
   QCoreApplication::processEvents();
   const int errors = view_.error_captions;
-  EXPECT_LE(errors, HidReadThread::kFailuresUntilLost);
+  EXPECT_LE(errors, 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(view_.error_captions, errors);
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "device/hid_backend.h"
 #include "device/hid_device_controller.h"
 #include "support/event_loop.h"
@@ -47,14 +49,29 @@ TEST(PlatformHidBackend, OpeningAPathThatIsNoDeviceGivesTheReason) {
   EXPECT_NE(failure.kind, OpenFailure::Kind::kAccessDenied) << error;
 }
 
+// Message-only windows of that class made by this process. Windows of every
+// process in the session are found by class, and other test processes run
+// alongside this one: a notice sent to theirs would rescan there.
+std::vector<HWND> OwnDeviceChangeWindows() {
+  std::vector<HWND> windows;
+  HWND window = nullptr;
+  while ((window = FindWindowExW(HWND_MESSAGE, window, L"BrindexDeviceChangeWindow", nullptr)) != nullptr) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) windows.push_back(window);
+  }
+  return windows;
+}
+
 TEST(PlatformHidBackend, DeviceChangeNoticeMakesTheAccessLayerScanAgain) {
   HidDeviceController controller(MakePlatformHidBackend());
   controller.SetFollowUpScanDelay(60'000);
   int rescans = 0;
   controller.OnRescanned = [&rescans] { ++rescans; };
 
-  HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"BrindexDeviceChangeWindow", nullptr);
-  ASSERT_NE(window, nullptr) << "the backend made no device-change window";
+  const std::vector<HWND> windows = OwnDeviceChangeWindows();
+  ASSERT_EQ(windows.size(), 1u) << "the backend should make exactly one device-change window";
+  HWND window = windows.front();
   DEV_BROADCAST_DEVICEINTERFACE_W broadcast{};
   broadcast.dbcc_size = sizeof(broadcast);
   broadcast.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;

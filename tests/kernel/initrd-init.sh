@@ -15,6 +15,12 @@ fail() {
   printf '\002' | dd of=/dev/port bs=1 seek=244 count=1 2>/dev/null
   poweroff -f
 }
+# choose-accel.sh's probe guest: reaching this line is all it asks.
+if [ -n "${brindex_probe:-}" ]; then
+  echo "initrd: reached /init"
+  printf '\000' | dd of=/dev/port bs=1 seek=244 count=1 2>/dev/null
+  poweroff -f
+fi
 while read -r module parameters; do
   insmod "/modules/$module.ko" $parameters || fail "insmod $module"
 done </modules/order

@@ -33,6 +33,9 @@ import atspi_window as ui  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
 
 GADGET_HOST, RESULTS = sys.argv[1:3]
+# Preloaded, it stops a program right before its first open of a path that
+# begins with $BRINDEX_PAUSE_AT_OPEN (tests/kernel/pause_at_open.c).
+PAUSE_AT_OPEN = os.path.join(HERE, "libpause_at_open.so")
 # The .deb files installed, beside this file in the guest's share.
 DEBS = os.path.join(HERE, "debs")
 # From the kernel's command line (run-stage.sh): the cases to run, all
@@ -196,6 +199,13 @@ class Devices:
         self.neighbour_enumerations += count
         return configured
 
+    def neighbour_reports(self):
+        """What reached the neighbour since the last take, the kernel's LED reports left out."""
+        reports = self.take("neighbour")
+        others = [report for report in reports if report != b"\x00"]
+        self.neighbour_led_reports += len(reports) - len(others)
+        return others
+
     def close(self):
         self.process.stdin.write("quit\n")
         self.process.stdin.close()
@@ -294,9 +304,7 @@ class KernelCase(unittest.TestCase):
 
     def tearDown(self):
         stray = [report.hex() for report in DEVICES.take("controller")]
-        neighbour = DEVICES.take("neighbour")
-        others = [report.hex() for report in neighbour if report != b"\x00"]
-        DEVICES.neighbour_led_reports += len(neighbour) - len(others)
+        others = [report.hex() for report in DEVICES.neighbour_reports()]
         self.assertEqual(others, [], "reports that reached the neighbour")
         self.assertLessEqual(DEVICES.neighbour_led_reports, DEVICES.neighbour_enumerations,
                              "more LED reports than the neighbour's enumerations")
@@ -375,6 +383,34 @@ class Brindexctl(KernelCase):
         out, err = program.communicate(timeout=LIMIT_S)
         self.assertEqual(program.returncode, 0, err)
         self.assertEqual(json.loads(out), EXAMPLE_DOCUMENT)
+
+    def test_a_node_given_to_the_keyboard_before_the_open_gets_nothing(self):
+        # brindexctl lists the controller and stops right before it opens the
+        # node; meanwhile the controller goes and the keyboard is given the
+        # node. Nothing may reach the keyboard, and no command may succeed.
+        with tempfile.NamedTemporaryFile("w", suffix=".json") as document:
+            json.dump(EXAMPLE_DOCUMENT, document)
+            document.flush()
+            for arguments in (["read", "--json"], ["write", "--no-verify", document.name]):
+                DEVICES.unplug("neighbour")
+                node = self.plug_controller()
+                env = dict(os.environ, LD_PRELOAD=PAUSE_AT_OPEN, BRINDEX_PAUSE_AT_OPEN="/dev/hidraw")
+                program = subprocess.Popen([BRINDEXCTL] + arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           text=True, env=env)
+                try:
+                    ui.wait_for(lambda: stopped(program.pid), "brindexctl to stop before it opens " + node)
+                    DEVICES.unplug("controller")
+                    DEVICES.plug("neighbour")
+                    self.assertEqual(node_of(NEIGHBOUR_PRODUCT), node, "the keyboard was given another node")
+                finally:
+                    program.send_signal(signal.SIGCONT)
+                out, err = program.communicate(timeout=LIMIT_S)
+                detail("  brindexctl %s, its node given to the keyboard before the open: %d, %r"
+                       % (arguments[0], program.returncode, err.strip()))
+                self.assertNotEqual(program.returncode, 0, "brindexctl %s succeeded: %s" % (arguments[0], out + err))
+                self.assertIn(node, err)
+                self.assertEqual([report.hex() for report in DEVICES.neighbour_reports()], [],
+                                 "reports of brindexctl %s that reached the keyboard" % arguments[0])
 
     def test_only_the_neighbour_plugged_exits_69(self):
         DEVICES.unplug("controller")
@@ -585,6 +621,12 @@ class TheWindow(WindowCase):
         self.assertEqual(window.close(), "", "the program printed this")
 
 
+def stopped(pid):
+    """Whether the process is stopped (by a signal)."""
+    with open("/proc/%d/stat" % pid, encoding="utf-8") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+
 def neighbour_hidraw_nodes_made():
     """How many times the kernel has given the neighbour a hidraw node."""
     log = subprocess.run(["dmesg"], capture_output=True, text=True, check=True).stdout
@@ -637,6 +679,7 @@ CASES = [
     Brindexctl("test_a_controller_that_never_answers_exits_75"),
     Brindexctl("test_a_controller_unplugged_between_write_and_read_back_exits_74"),
     Brindexctl("test_an_answer_queued_before_an_unplug_is_still_read"),
+    Brindexctl("test_a_node_given_to_the_keyboard_before_the_open_gets_nothing"),
     Brindexctl("test_only_the_neighbour_plugged_exits_69"),
     UdevRule("test_the_packaged_rule_tags_the_controllers_node_only"),
     UdevRule("test_a_user_without_access_exits_77_naming_the_rule"),

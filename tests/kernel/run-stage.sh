@@ -10,7 +10,8 @@
 #
 # DEB_DIR (default build-deb) holds the .deb files of scripts/build-packages.sh,
 # which it runs when there are none; BUILD_DIR (default the package build's
-# own tree in DEB_DIR) holds the device side, tests/kernel/gadget_host. The
+# own tree in DEB_DIR) holds the device side, tests/kernel/gadget_host, and
+# tests/kernel/libpause_at_open.so. The
 # stage's files (initrd, console log, the guest's share with the results)
 # go to build-kernel/. It ends
 # with the line "kernel: N passed, N failed, N skipped" and fails when a
@@ -35,7 +36,8 @@ if ! compgen -G "$deb_dir/*.deb" >/dev/null; then
   DEB_BUILD_OPTIONS="nocheck werror parallel=$(nproc)" scripts/build-packages.sh "$deb_dir" >/dev/null
 fi
 gadget_host=$build_dir/tests/kernel/gadget_host
-[[ -x $gadget_host ]] || cmake --build "$build_dir" --target gadget_host >/dev/null
+pause_at_open=$build_dir/tests/kernel/libpause_at_open.so
+[[ -x $gadget_host && -f $pause_at_open ]] || cmake --build "$build_dir" --target gadget_host pause_at_open >/dev/null
 
 # The modules, in the order they need each other (the package has no
 # modules.dep and this machine no depmod), with their parameters: HID, the
@@ -95,26 +97,55 @@ done
 share=$stage_dir/share
 mkdir -p "$share/debs" "$share/results"
 cp "$deb_dir"/brindex_*.deb "$deb_dir"/brindexctl_*.deb "$deb_dir"/brindex-udev_*.deb "$share/debs/"
-cp "$gadget_host" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py tests/accessibility/atspi_window.py "$share/"
+cp "$gadget_host" "$pause_at_open" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py tests/accessibility/atspi_window.py "$share/"
 
 # --- The guest ---
-accel=(-accel tcg)
-if [[ -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
-echo "== booting $package $version under qemu (${accel[1]}), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# KVM only where a short guest proved that it works (choose-accel.sh);
+# every bound below is sized for TCG either way.
+choice=$(tests/kernel/choose-accel.sh "$kernel_dir/vmlinuz" "$stage_dir/initrd.gz")
+accel_name=${choice%%:*}
+echo "== accelerator: $choice"
+case $accel_name in
+  kvm) accel=(-accel kvm -cpu host) ;;
+  *) accel=(-accel tcg) ;;
+esac
+echo "== booting $package $version under qemu ($accel_name), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 # The console shows only what the guest prints and the kernel's emergencies;
 # the whole kernel log lands in results/dmesg. BRINDEX_KERNEL_CASES=WORD,...
 # runs only the cases whose names hold one of the words: the kernel hands
 # unknown NAME=VALUE words of its command line to init as environment.
 append="console=ttyS0 panic=-1 quiet loglevel=1 log_buf_len=4M brindex_only=${BRINDEX_KERNEL_CASES:-}"
+console=$stage_dir/console.log
 boot_start=$(date +%s)
 status=0
-# Only a bound on a guest that hangs; the stage takes about 3 minutes under TCG.
+# 900 s only bounds a guest that hangs midway; the stage takes about 3
+# minutes under TCG.
 timeout --kill-after=10 900 qemu-system-x86_64 -machine q35 "${accel[@]}" -smp 2 -m 1536 \
   -nographic -no-reboot -nic none -kernel "$kernel_dir/vmlinuz" -initrd "$stage_dir/initrd.gz" -append "$append" \
   -device isa-debug-exit,iobase=0xf4,iosize=0x01 \
   -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
   -virtfs "local,path=$share,mount_tag=stage,security_model=none" \
-  </dev/null >"$stage_dir/console.log" 2>&1 || status=$?
+  </dev/null >"$console" 2>&1 &
+guest=$!
+trap 'kill "$guest" 2>/dev/null || true' EXIT
+# A guest that cannot boot fails the stage within BRINDEX_KERNEL_BOOT_SECONDS
+# (default 120; under TCG its first line comes after about 10 s), not after
+# the 900. The firmware's screen clearing may stand before the line.
+boot_limit=${BRINDEX_KERNEL_BOOT_SECONDS:-120}
+booted() { grep -aq 'guest: up after' "$console"; }
+# The console's end without the firmware's terminal controls (one resets the terminal).
+console_end() { tr -d '\r' <"$console" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g; s/\x1b[a-zA-Z]//g' | tail -n 40; }
+while (($(date +%s) - boot_start < boot_limit)) && ! booted && kill -0 "$guest" 2>/dev/null; do sleep 0.5; done
+if ! booted && kill -0 "$guest" 2>/dev/null; then
+  kill "$guest" 2>/dev/null || true
+  wait "$guest" || true
+  echo "kernel: the guest printed nothing of its own within $boot_limit s under $accel_name; its console's end:"
+  console_end
+  echo "kernel: 0 passed, 1 failed, 0 skipped"
+  exit 1
+fi
+wait "$guest" || status=$?
+trap - EXIT
 boot_seconds=$(($(date +%s) - boot_start))
 
 # The guest writes one line per case to results/cases: "pass NAME SECONDS",
@@ -123,7 +154,7 @@ boot_seconds=$(($(date +%s) - boot_start))
 results=$share/results
 cases=$results/cases
 touch "$cases"
-grep -a '^guest: ' "$stage_dir/console.log" | tr -d '\r' || true
+tr -d '\r' <"$console" | grep -ao 'guest: .*' || true
 [[ -f $results/details ]] && cat "$results/details"
 while read -r verdict name seconds; do
   printf '  %-4s %-62s %6s s\n' "$verdict" "$name" "$seconds"
@@ -139,7 +170,7 @@ if ((status % 2 == 1)); then guest_status=$((status >> 1)); fi
 # The guest gives 0 when every case passed, 1 when some failed.
 if [[ $guest_status != [01] ]] || ((passed + failed + skipped < planned || planned == 0)); then
   echo "kernel: the guest ended early (qemu exit $status); its console's end:"
-  tail -n 40 "$stage_dir/console.log"
+  console_end
   missing=$((planned - passed - failed - skipped))
   failed=$((failed + (missing > 0 ? missing : 1)))
 fi

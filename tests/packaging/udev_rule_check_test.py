@@ -10,18 +10,26 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import udev_rule_check  # noqa: E402
 
-GOOD = 'SUBSYSTEM=="hidraw", KERNEL=="hidraw*", ATTRS{product}=="*Tamvero 3*", TAG+="uaccess"\n'
+GOOD = ('SUBSYSTEM=="hidraw", KERNEL=="hidraw*", IMPORT{builtin}="usb_id"\n'
+        'SUBSYSTEM=="hidraw", KERNEL=="hidraw*", ENV{ID_MODEL_ENC}=="*Tamvero\\\\x203*", TAG+="uaccess"\n')
+ANCESTOR = 'SUBSYSTEM=="hidraw", KERNEL=="hidraw*", ATTRS{product}=="*Tamvero 3*", TAG+="uaccess"\n'
 BROKEN = [
     ("every hidraw node", "60-x.rules", 'SUBSYSTEM=="hidraw", TAG+="uaccess"\n', "a mouse: tagged"),
-    ("no subsystem match", "60-x.rules", 'ATTRS{product}=="*Tamvero 3*", TAG+="uaccess"\n',
+    ("no subsystem match", "60-x.rules", GOOD.replace('SUBSYSTEM=="hidraw", KERNEL=="hidraw*", ', ""),
      "the controller's input node: tagged"),
-    ("case-blind pattern", "60-x.rules",
-     'SUBSYSTEM=="hidraw", ATTRS{product}=="*[Tt]amvero 3*", TAG+="uaccess"\n', "other case: tagged"),
+    ("the product of any ancestor", "60-x.rules", ANCESTOR, "a keyboard behind a hub named like the controller: tagged"),
+    ("case-blind pattern", "60-x.rules", GOOD.replace("*Tamvero", "*[Tt]amvero"), "other case: tagged"),
+    ("any run of text for the blank", "60-x.rules", GOOD.replace("Tamvero\\\\x203", "Tamvero*3"),
+     "two blanks: tagged"),
+    ("the pattern's backslash not doubled", "60-x.rules", GOOD.replace("\\\\x20", "\\x20"),
+     "photo sensor: not tagged"),
+    ("the import and the match on one line", "60-x.rules",
+     GOOD.replace('"usb_id"\nSUBSYSTEM=="hidraw", KERNEL=="hidraw*",', '"usb_id",'), "photo sensor: not tagged"),
     ("numbered after 73-seat-late", "75-x.rules", GOOD, "numbered below 70"),
-    ("unknown key", "60-x.rules", GOOD.replace("ATTRS{", "ATTRZ{"), "unknown key ATTRZ"),
-    ("assignment to a match key", "60-x.rules", GOOD.replace('ATTRS{product}==', 'ATTRS{product}='),
-     "operator = not allowed for ATTRS"),
-    ("missing comma", "60-x.rules", GOOD.replace('"hidraw", KERNEL', '"hidraw" KERNEL'),
+    ("unknown key", "60-x.rules", GOOD.replace("ENV{", "ENVZ{"), "unknown key ENVZ"),
+    ("assignment to a match key", "60-x.rules", GOOD.replace('SUBSYSTEM==', 'SUBSYSTEM=', 1),
+     "operator = not allowed for SUBSYSTEM"),
+    ("missing comma", "60-x.rules", GOOD.replace('"hidraw", KERNEL', '"hidraw" KERNEL', 1),
      "separated by commas"),
     ("unquoted value", "60-x.rules", GOOD.replace('"uaccess"', "uaccess"), "cannot parse"),
     ("the tag dropped", "60-x.rules", GOOD.replace('TAG+="uaccess"', 'TAG+="seat"'),

@@ -16,11 +16,21 @@ unshare --mount true 2>/dev/null || skip "cannot create a mount namespace"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-hidraw=/sys/devices/pci0000:00/usb1/1-1/1-1:1.0/0003:1234:5678.0001/hidraw/hidraw0
-# A USB HID device with one hidraw node; $1 is its USB product string.
+# A USB HID device with one hidraw node, plugged into the root hub or, when a
+# hub's product string is given, into port 2 of that hub.
+#   describe_device <product> [<hub product>]; prints the node's sysfs path first
 describe_device() {
+  local product=$1 root=/devices/pci0000:00/usb1 usb
+  if [[ $# -gt 1 ]]; then
+    usb=$root/1-1/1-1.2
+  else
+    usb=$root/1-1
+  fi
+  local name=${usb##*/}
+  local hidraw=$usb/$name:1.0/0003:1234:5678.0001/hidraw/hidraw0
+  echo "/sys$hidraw"
   cat <<DEVICE
-P: /devices/pci0000:00/usb1/1-1/1-1:1.0/0003:1234:5678.0001/hidraw/hidraw0
+P: $hidraw
 N: hidraw0
 E: DEVNAME=/dev/hidraw0
 E: MAJOR=240
@@ -28,33 +38,60 @@ E: MINOR=0
 E: SUBSYSTEM=hidraw
 A: dev=240:0
 
-P: /devices/pci0000:00/usb1/1-1/1-1:1.0/0003:1234:5678.0001
+P: $usb/$name:1.0/0003:1234:5678.0001
 E: DRIVER=hid-generic
 E: HID_ID=0003:00001234:00005678
-E: HID_NAME=$1
+E: HID_NAME=$product
 E: HID_UNIQ=
 E: SUBSYSTEM=hid
 
-P: /devices/pci0000:00/usb1/1-1/1-1:1.0
+P: $usb/$name:1.0
 E: DEVTYPE=usb_interface
 E: DRIVER=usbhid
 E: SUBSYSTEM=usb
+A: bInterfaceClass=03
 A: bInterfaceNumber=00
+A: bInterfaceSubClass=01
+A: bInterfaceProtocol=01
 
-P: /devices/pci0000:00/usb1/1-1
+P: $usb
 E: DEVTYPE=usb_device
 E: DRIVER=usb
 E: SUBSYSTEM=usb
 A: idVendor=1234
 A: idProduct=5678
-A: product=$1
+A: product=$product
 DEVICE
+  if [[ $# -gt 1 ]]; then
+    cat <<HUB
+
+P: $root/1-1
+E: DEVTYPE=usb_device
+E: DRIVER=usb
+E: SUBSYSTEM=usb
+A: idVendor=05e3
+A: idProduct=0610
+A: bDeviceClass=09
+A: product=$2
+HUB
+  fi
+  cat <<ROOT
+
+P: $root
+E: DEVTYPE=usb_device
+E: DRIVER=usb
+E: SUBSYSTEM=usb
+A: idVendor=1d6b
+A: idProduct=0002
+A: bDeviceClass=09
+A: product=xHCI Host Controller
+ROOT
 }
 
-# Prints the TAGS line udev computes for the device, with the given rule files.
+# Prints the TAGS line udev computes for the node, with the given rule files.
 udev_tags() {
-  local description=$1; shift
-  unshare --mount bash -s "$description" "$hidraw" "$@" <<'NAMESPACE'
+  local description=$1 node=$2; shift 2
+  unshare --mount bash -s "$description" "$node" "$@" <<'NAMESPACE'
 set -euo pipefail
 description=$1 node=$2; shift 2
 mount --make-rprivate /
@@ -73,26 +110,39 @@ NAMESPACE
 }
 
 failures=0
-expect() {  # expect <product> <with rule: yes/no> <uaccess: yes/no>
-  local product=$1 with_rule=$2 wanted=$3 rules=() tags got=no
-  describe_device "$product" > "$work/device.umockdev"
+expect() {  # expect <with rule: yes/no> <uaccess: yes/no> <product> [<hub product>]
+  local with_rule=$1 wanted=$2 rules=() tags got=no node
+  shift 2
+  describe_device "$@" > "$work/listing"
+  node=$(head -n 1 "$work/listing")
+  tail -n +2 "$work/listing" > "$work/device.umockdev"
   [[ $with_rule == yes ]] && rules=("$rule")
-  tags=$(udev_tags "$work/device.umockdev" "${rules[@]}")
+  tags=$(udev_tags "$work/device.umockdev" "$node" "${rules[@]}")
   [[ $tags == *:uaccess:* ]] && got=yes
   [[ $tags == TAGS=* ]] || got="no result"
+  local what="product '$1'"
+  [[ $# -gt 1 ]] && what+=" behind hub '$2'"
   if [[ $got == "$wanted" ]]; then
-    echo "ok   product '$product', rule $with_rule: uaccess $got ($tags)"
+    echo "ok   $what, rule $with_rule: uaccess $got ($tags)"
   else
-    echo "FAIL product '$product', rule $with_rule: uaccess $got, expected $wanted ($tags)"
+    echo "FAIL $what, rule $with_rule: uaccess $got, expected $wanted ($tags)"
     failures=$((failures + 1))
   fi
 }
 
 # Without our rule the system's rules leave the controller alone, so a tag
 # seen with it comes from our rule.
-expect "Tamvero 3.1" no no
-expect "Tamvero 3.1" yes yes
-expect "Tamvero 3" yes yes
-expect "USB Optical Mouse" yes no
-expect "tamvero 3.1" yes no
+expect no no "Tamvero 3.1"
+expect yes yes "Tamvero 3.1"
+expect yes yes "Tamvero 3"
+expect yes yes "ACME Tamvero 3 Pro"
+expect yes yes "Лестница Tamvero 3.1"
+expect yes no "USB Optical Mouse"
+expect yes no "tamvero 3.1"
+expect yes no "Tamvero  3"
+expect yes no 'Tamvero\x203'
+# Only the device that the node belongs to speaks for it, as in brindexctl
+# list: not a hub it is plugged into.
+expect yes no "USB Keyboard" "Tamvero 3 Hub"
+expect yes yes "Tamvero 3.1" "USB2.0 Hub"
 [[ $failures -eq 0 ]]

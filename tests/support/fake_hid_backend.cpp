@@ -102,6 +102,12 @@ class FakeHidBackend : public HidBackend {
   }
 
   std::unique_ptr<HidConnection> Open(const std::string& path, OpenFailure& failure) override {
+    std::function<void()> step;
+    {
+      const std::lock_guard lock(bus_->mutex_);
+      step = std::exchange(bus_->before_next_open_, nullptr);
+    }
+    if (step) step();
     const std::lock_guard lock(bus_->mutex_);
     auto plugged = bus_->Find(path);
     if (!plugged) {
@@ -174,6 +180,11 @@ void FakeHidBus::SetOpenError(const std::string& path, OpenFailure failure) {
   } else {
     open_errors_[path] = std::move(failure);
   }
+}
+
+void FakeHidBus::BeforeNextOpen(std::function<void()> step) {
+  const std::lock_guard lock(mutex_);
+  before_next_open_ = std::move(step);
 }
 
 void FakeHidBus::QueueInput(const std::string& path, std::vector<std::uint8_t> report) {

@@ -56,6 +56,10 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   void Unplug(const std::string& path);
   // Makes Open fail as `failure` says; no failure makes it openable.
   void SetOpenError(const std::string& path, OpenFailure failure);
+  // The next Open, of any path, first runs `step` (which may call the bus):
+  // what the system did between a listing and an open, such as giving a
+  // listed node to another device.
+  void BeforeNextOpen(std::function<void()> step);
 
   // Input for the next read on any open handle of the device: a report
   // exactly as the backend returns it, or a failing read.
@@ -152,6 +156,7 @@ class FakeHidBus : public std::enable_shared_from_this<FakeHidBus> {
   // The latest plug at each path, unplugged or not: what the queries report.
   std::map<std::string, std::shared_ptr<Plugged>> last_plug_;
   std::function<void()> on_change_;
+  std::function<void()> before_next_open_;
   int list_count_ = 0;
   int plug_count_ = 0;
 };

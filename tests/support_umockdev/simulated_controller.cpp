@@ -328,7 +328,8 @@ void SimulatedHidBus::MakeOpenable(SimulatedHidDevice& device) {
   umockdev_testbed_set_property_int(testbed_, hidraw.c_str(), "MINOR", static_cast<int>(minor(number)));
   const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
   umockdev_testbed_set_attribute(testbed_, hidraw.c_str(), "dev", major_minor.c_str());
-  if (!device.dev_char_link_.empty()) unlink(device.dev_char_link_.c_str());
+  for (const std::string& link : device.dev_char_links_) unlink(link.c_str());
+  device.dev_char_links_.clear();
   LinkDeviceNumber(device, number);
 }
 
@@ -345,6 +346,8 @@ void SimulatedHidBus::AddReaderStream(SimulatedHidDevice& device) {
   const std::string node_in_root = root_dir_ + device.devnode_;
   unlink(node_in_root.c_str());
   if (symlink(slave_path.c_str(), node_in_root.c_str()) != 0) Fail("symlink " + node_in_root);
+  // Every handle on a hidraw node leads to the same plug.
+  LinkDeviceNumber(device, number);
 }
 
 void SimulatedHidBus::DenyAccess(SimulatedHidDevice& device) {
@@ -380,10 +383,10 @@ void SimulatedHidBus::LinkDeviceNumber(SimulatedHidDevice& device, dev_t number)
   const std::string major_minor = std::to_string(major(number)) + ":" + std::to_string(minor(number));
   mkdir((root_dir_ + "/sys/dev").c_str(), 0755);
   mkdir((root_dir_ + "/sys/dev/char").c_str(), 0755);
-  device.dev_char_link_ = root_dir_ + "/sys/dev/char/" + major_minor;
-  unlink(device.dev_char_link_.c_str());
-  if (symlink((root_dir_ + device.sysfs_paths_.back()).c_str(), device.dev_char_link_.c_str()) != 0)
-    Fail("dev/char link");
+  const std::string link = root_dir_ + "/sys/dev/char/" + major_minor;
+  unlink(link.c_str());
+  if (symlink((root_dir_ + device.sysfs_paths_.back()).c_str(), link.c_str()) != 0) Fail("dev/char link");
+  device.dev_char_links_.push_back(link);
 }
 
 void SimulatedHidBus::SetProductAttribute(SimulatedHidDevice& device, const std::string& bytes) {
@@ -404,7 +407,8 @@ void SimulatedHidBus::Unplug(SimulatedHidDevice& device) {
     device.ioctl_handler_ = nullptr;
   }
   unlink((root_dir_ + device.devnode_).c_str());
-  unlink(device.dev_char_link_.c_str());
+  for (const std::string& link : device.dev_char_links_) unlink(link.c_str());
+  device.dev_char_links_.clear();
   // Hang-up: the program's reads on the node fail from here on.
   if (device.master_fd_ >= 0) close(device.master_fd_);
   device.master_fd_ = -1;

@@ -114,7 +114,8 @@ class SimulatedHidDevice {
   std::string devnode_;
   std::string hid_sysname_;
   std::vector<std::string> sysfs_paths_;  // parent first
-  std::string dev_char_link_;
+  // sys/dev/char links of its ptys' device numbers, one per stream.
+  std::vector<std::string> dev_char_links_;
   int master_fd_ = -1;
   int slave_fd_ = -1;
   std::string slave_path_;

@@ -2,16 +2,21 @@
 
 #include <hidapi.h>
 
-#include <cerrno>
-#include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "device/backend/utf16_text.h"
-#include "device/backend/windows/hidapi_open_failure.h"
+#include "device/backend/windows/hidapi_errors.h"
 
 namespace brindex {
 namespace {
+
+// The code given for a failed read whose code hidapi did not keep
+// (ERROR_GEN_FAILURE).
+constexpr unsigned long kUnknownReadError = 31;
+
+std::string Utf8Text(const wchar_t* text);
 
 class HidapiConnection : public HidConnection {
  public:
@@ -21,14 +26,13 @@ class HidapiConnection : public HidConnection {
   HidapiConnection& operator=(const HidapiConnection&) = delete;
 
   int Read(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::uint32_t& error) override {
-    errno = 0;
     const int count = hid_read_timeout(device_, buffer, length, timeout_ms);
-    if (count < 0) {
-      // hidapi sets no errno for every failure it reports.
-      error = errno != 0 ? static_cast<std::uint32_t>(errno) : EIO;
-      return -1;
-    }
-    return count;
+    if (count >= 0) return count;
+    // hidapi keeps the system's code only in its text of the failure, taken
+    // when the read failed; the last error may have changed since.
+    const std::optional<unsigned long> code = HidapiErrorCode(Utf8Text(hid_error(device_)));
+    error = static_cast<std::uint32_t>(code.value_or(kUnknownReadError));
+    return code && ReadErrorMeansDeviceGone(*code) ? kReadDeviceGone : kReadFailed;
   }
 
   int Write(const std::uint8_t* data, std::size_t length) override { return hid_write(device_, data, length); }
