@@ -34,7 +34,7 @@ stage "Debian packages"
 # Those of the Linux build too: the harness of the HID-bus test is a Linux program.
 scripts/install-deps.sh --test
 brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzip googletest \
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch osslsigncode openssl
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch osslsigncode openssl tmux
 stage_done
 
 stage "cross Qt 6.4.2"
@@ -56,7 +56,14 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 brindex_configure_cross "$root" "$build" "$qt" "$hidapi" "$gtest" "${launcher[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+# rcc writes SOURCE_DATE_EPOCH into the resources it makes, and ninja does
+# not know it: a build folder last built at another commit makes them anew.
+date_stamp=$build/source-date-epoch
+if [[ $(cat "$date_stamp" 2>/dev/null) != "$SOURCE_DATE_EPOCH" ]]; then
+  find "$build" -name 'qrc_*.cpp' -delete
+fi
 cmake --build "$build" -j "$(nproc)"
+echo "$SOURCE_DATE_EPOCH" >"$date_stamp"
 version=$(brindex_built_version "$build")
 version=${version%.*}
 stage_done
@@ -95,15 +102,22 @@ WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 
   /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 : >"$build/wine-hid.log"
-for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
-  case_start=$(date +%s)
-  QT_QPA_PLATFORM=offscreen umockdev-wrapper "$harness" \
-    --gtest_filter="WindowOverWineHid.$case" -- \
-    scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee -a "$build/wine-hid.log"
+hid_case() {
+  local name=$1 case_start=$SECONDS
+  shift
+  # wine reads the simulated device's names from sysfs in the locale's
+  # charset (a controller itself hands Windows UTF-16): a C locale would
+  # strip a Cyrillic product to 7 bits.
+  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen umockdev-wrapper "$harness" --gtest_filter="$name" -- \
+    scripts/windows/wine-run.sh "$@" | tee -a "$build/wine-hid.log"
   echo "check 1 0 0" >>"$counts"
   brindex_wine_stop
-  echo "== windows: $case took $(( $(date +%s) - case_start )) s"
+  echo "== windows: $name took $((SECONDS - case_start)) s"
+}
+for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
+  hid_case "WindowOverWineHid.$case" "$build/tests/app_windows/window_over_wine_hid_test.exe"
 done
+hid_case CtlOverWineHid.ListsAProductWithCyrillicLettersIntact "$build/ctl/brindexctl.exe"
 stage_done
 
 stage "packaging"

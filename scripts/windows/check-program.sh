@@ -7,7 +7,8 @@
 # window must come up with the program's own plug-in, the planted one never
 # loaded. A copy of the folder without qt.conf shows that the plant works.
 # Then brindexctl.exe reads a settings document from a folder with a Russian
-# name and reports the document's Russian key unchanged.
+# name and reports the document's Russian key unchanged, to a pipe and on a
+# console.
 #   check-program.sh <prefix dir> <brindex.exe> <picture.png> <planted plug-in .dll>
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -83,5 +84,25 @@ if [[ $status -ne 65 ]] || ! grep -q '"яркость"' "$work/ctl.err"; then
   fail "brindexctl write from a Russian folder: exit $status, expected 65 naming \"яркость\": $(cat "$work/ctl.err")"
 else
   echo "brindexctl reads a document in a Russian folder and names its Russian key intact"
+fi
+
+# The same on a console, which shows the bytes a program writes in its own
+# 8-bit code page (866 on a Russian Windows) whatever the program's: in
+# a terminal, wine gives the program a console and shows on the terminal
+# what that console holds. The terminal itself is UTF-8.
+socket=brindex-check-$$
+console_done=$work/console.done
+tmux -u -L "$socket" new-session -d -x 250 -y 50 \
+  "export LC_ALL=C.UTF-8 WINEPREFIX='$WINEPREFIX'; '$brindex_windows_dir/wine-run.sh' '$packaged/brindexctl.exe' \
+    write 'Z:${folder//\//\\}\\настройки.json'; echo \"exit \$?\" >'$console_done'; exec sleep 600"
+deadline=$((SECONDS + 120))
+until [[ -s $console_done ]] || (( SECONDS > deadline )); do sleep 0.2; done
+shown=$(tmux -u -L "$socket" capture-pane -p -J)
+tmux -L "$socket" kill-server
+if ! grep -q '"яркость"' <<<"$shown"; then
+  fail "brindexctl on a console: $(cat "$console_done" 2>/dev/null), the Russian key not shown as written:
+$shown"
+else
+  echo "brindexctl shows the Russian key as written on a console"
 fi
 [[ $failures -eq 0 ]]
