@@ -2,6 +2,7 @@
 // environment or the command line, apart from the toolkit's own catalogue
 // for the system's language. Closing the window ends the program.
 
+#include "device/dll_search.h"
 #include "device/hid_backend.h"
 #include "error_reporting_application.h"
 #include "main_window.h"
@@ -9,6 +10,7 @@
 #include "toolkit_translation.h"
 
 int main(int /*argc*/, char* argv[]) {
+  brindex::RestrictDllSearchToProgramAndSystem();
   // The command line is the toolkit's only through the program's name.
   int argument_count = 1;
   char* arguments[] = {argv[0], nullptr};

@@ -16,7 +16,7 @@ tool_packages=(dpkg-dev)
 # (tests/kernel/run-stage.sh), whose image it unpacks without installing.
 # emscripten builds the page (scripts/build-web.sh), googletest's source its
 # protocol tests as WebAssembly, and chromium runs the page's tests.
-test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc binutils util-linux stress
+test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc devscripts binutils util-linux stress
   qemu-system-x86 busybox-static emscripten googletest chromium)
 # The page's tests install their npm packages with npm: Debian's nodejs and
 # npm where the machine has no node of its own.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds hidapi's Windows backend as a static library for x86_64-w64-mingw32
 # from Debian's hidapi source package, with our patch for wine applied, once
-# per machine (again when the patch changes). Prints the installed prefix.
+# per machine (again when the patch or the toolchain changes). Prints the
+# installed prefix.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 patch_file=$brindex_windows_dir/patches/hidapi-wine-setupapi-fallbacks.patch
-key=$(sha256sum "$patch_file" | cut -c1-12)
+key=$(cat "$patch_file" "$brindex_windows_dir/toolchain-mingw64.cmake" | sha256sum | cut -c1-12)
 prefix=$brindex_windows_cache/hidapi-0.13.1-mingw64-$key
 if [[ -f $prefix/.complete ]]; then
   echo "$prefix"
@@ -14,7 +15,7 @@ fi
 
 brindex_ensure_packages "${brindex_cross_packages[@]}" patch
 toolchain=$(brindex_toolchain)
-work=$brindex_windows_cache/hidapi-build
+work=$brindex_windows_cache/hidapi-build-$key
 rm -rf "$work" "$prefix"
 src=$(brindex_source_package hidapi "$work")
 [[ -n $src ]] || { echo "hidapi source not found" >&2; exit 1; }

@@ -8,10 +8,11 @@
 # Prints the installed prefix on its last line.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-# Keyed by this script and its patch, so that a changed configuration builds
-# anew instead of reusing a Qt built some other way.
+# Keyed by this script, its patch and the toolchain (which holds the
+# compiler's hardening flags), so that a changed configuration builds anew
+# instead of reusing a Qt built some other way.
 patch_file=$brindex_windows_dir/patches/qtbase-windows-shorter-build.patch
-key=$(cat "$0" "$patch_file" | sha256sum | cut -c1-12)
+key=$(cat "$0" "$patch_file" "$brindex_windows_dir/toolchain-mingw64.cmake" | sha256sum | cut -c1-12)
 prefix=$brindex_windows_cache/qt6-6.4.2-mingw64-$key
 stamp=$prefix/.complete
 
@@ -23,7 +24,7 @@ fi
 echo "== Cross Qt not cached in $prefix: building it from Debian's qt6-base source (about 25 minutes on 2 cores)" >&2
 brindex_ensure_packages "${brindex_cross_packages[@]}" patch
 toolchain=$(brindex_toolchain)
-work=$brindex_windows_cache/qt6-build
+work=$brindex_windows_cache/qt6-build-$key
 rm -rf "$work" "$prefix"
 src=$(brindex_source_package qt6-base "$work")
 [[ -n $src ]] || { echo "qt6-base source not found" >&2; exit 1; }

@@ -3,16 +3,23 @@
 # packages it needs, finds or builds the cross Qt, hidapi and GoogleTest
 # (cached under /var/cache/brindex), cross-builds brindex.exe and the test
 # executables into build-win/, runs the tests under wine in a fresh prefix,
-# and makes build-win/dist/brindex-3.1-win64.zip and brindex-3.1-setup.exe,
-# with the web page brindex.html beside them.
-# Then it starts the program on a virtual X display (saving
-# docs/screenshot-windows.png) and installs, starts and uninstalls the
-# installer silently in a prefix of its own.
+# and makes build-win/dist/brindex-<version>-win64.zip, brindex-<version>-setup.exe
+# with the web page brindex.html beside them, and SHA256SUMS (the version is project()'s in CMakeLists.txt, as x.y).
+# The vendor's code-signing certificate, when given, signs them (sign.sh says
+# how). Then it reads the packaged files' hardening, imports and manifests,
+# starts the program on a virtual X display with a plug-in planted above its
+# folder (saving docs/screenshot-windows.png), installs, starts and
+# uninstalls the installer silently in a prefix of its own, signs a copy with
+# a throwaway certificate and verifies it, and builds the programs a second
+# time elsewhere to compare the bytes.
 # Its last line counts the tests: "windows: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/windows/common.sh
+# Dates recorded in what is built (Qt's resource compiler, the packages) are
+# the last commit's, the same for every build of it.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 build=$root/build-win
 dist=$build/dist
 mkdir -p "$build"
@@ -27,7 +34,7 @@ stage "Debian packages"
 # Those of the Linux build too: the harness of the HID-bus test is a Linux program.
 scripts/install-deps.sh --test
 brindex_ensure_packages "${brindex_cross_packages[@]}" wine wine64 nsis zip unzip googletest \
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core patch osslsigncode openssl tmux
 stage_done
 
 stage "cross Qt 6.4.2"
@@ -46,15 +53,19 @@ stage "brindex.exe and the test executables"
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
-  -DGTest_DIR="$gtest/lib/cmake/GTest" -Dhidapi_DIR="$hidapi/lib/cmake/hidapi" \
+brindex_configure_cross "$root" "$build" "$qt" "$hidapi" "$gtest" "${launcher[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
-  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >"$build/configure.log" ||
-  { cat "$build/configure.log"; exit 1; }
+  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
+# rcc writes SOURCE_DATE_EPOCH into the resources it makes, and ninja does
+# not know it: a build folder last built at another commit makes them anew.
+date_stamp=$build/source-date-epoch
+if [[ $(cat "$date_stamp" 2>/dev/null) != "$SOURCE_DATE_EPOCH" ]]; then
+  find "$build" -name 'qrc_*.cpp' -delete
+fi
 cmake --build "$build" -j "$(nproc)"
+echo "$SOURCE_DATE_EPOCH" >"$date_stamp"
+version=$(brindex_built_version "$build")
+version=${version%.*}
 stage_done
 
 export BRINDEX_WINE_DLL_DIRS="$qt/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"
@@ -91,15 +102,22 @@ WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 
   /t REG_DWORD /d 0 /f >/dev/null 2>&1
 wineserver -w
 : >"$build/wine-hid.log"
-for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
-  case_start=$(date +%s)
-  QT_QPA_PLATFORM=offscreen umockdev-wrapper "$harness" \
-    --gtest_filter="WindowOverWineHid.$case" -- \
-    scripts/windows/wine-run.sh "$build/tests/app_windows/window_over_wine_hid_test.exe" | tee -a "$build/wine-hid.log"
+hid_case() {
+  local name=$1 case_start=$SECONDS
+  shift
+  # wine reads the simulated device's names from sysfs in the locale's
+  # charset (a controller itself hands Windows UTF-16): a C locale would
+  # strip a Cyrillic product to 7 bits.
+  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen umockdev-wrapper "$harness" --gtest_filter="$name" -- \
+    scripts/windows/wine-run.sh "$@" | tee -a "$build/wine-hid.log"
   echo "check 1 0 0" >>"$counts"
   brindex_wine_stop
-  echo "== windows: $case took $(( $(date +%s) - case_start )) s"
+  echo "== windows: $name took $((SECONDS - case_start)) s"
+}
+for case in ControllerPluggedBeforeStart ControllerPluggedRemovedAndPluggedAgain; do
+  hid_case "WindowOverWineHid.$case" "$build/tests/app_windows/window_over_wine_hid_test.exe"
 done
+hid_case CtlOverWineHid.ListsAProductWithCyrillicLettersIntact "$build/ctl/brindexctl.exe"
 stage_done
 
 stage "packaging"
@@ -108,19 +126,36 @@ scripts/windows/package.sh "$build" "$qt" "$dist"
 # neither can be installed.
 scripts/build-web.sh >/dev/null
 cp build-web/brindex.html "$dist/"
+scripts/windows/write-checksums.sh "$dist"
 stage_done
 
 unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
 
+stage "the packaged files: hardening, imports, manifests"
+scripts/windows/check-binaries.sh "$dist/brindex-$version-win64" "$build"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
-  "$dist/brindex-3.1-win64/brindex.exe" "$root/docs/screenshot-windows.png"
+  "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png" \
+  "$build/tests/app_windows/planted_platform_plugin.dll"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
 stage "the installer under wine"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
-  "$dist/brindex-3.1-setup.exe" "$dist/brindex-3.1-win64"
+  "$dist/brindex-$version-setup.exe" "$dist/brindex-$version-win64"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
+stage "signing with a throwaway certificate"
+scripts/windows/check-signing.sh "$build" "$qt" "$build/signing"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
+stage "a second build elsewhere, compared"
+scripts/windows/check-reproducible.sh "$build" "$dist" "$qt" "$hidapi" "$gtest" "$build/repro"
 echo "check 1 0 0" >>"$counts"
 stage_done
 

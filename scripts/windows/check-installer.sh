@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # On an X display (xvfb-run): installs Brindex silently into a fresh wine
-# prefix, checks what the installer put there, starts the installed program,
-# uninstalls silently and checks that nothing of it is left.
+# prefix, asked for C:\Brindex (which it must ignore: the user's own program
+# folder is the only one), checks what the installer put there, starts the
+# installed program, uninstalls silently and checks that nothing of it is
+# left.
 #   check-installer.sh <prefix dir> <setup.exe> <the zip's folder>
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -17,8 +19,9 @@ snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
 registry_mentions() { grep -il brindex "$WINEPREFIX"/*.reg || true; }
 before=$(snapshot)
 
-"$brindex_windows_dir/wine-run.sh" "$setup" /S
+"$brindex_windows_dir/wine-run.sh" "$setup" /S '/D=C:\Brindex'
 wineserver -w
+[[ ! -e $WINEPREFIX/drive_c/Brindex ]] || fail "the installer installed into C:\Brindex, a folder other users may change"
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 install_dir=$user_dir/AppData/Local/Programs/Brindex
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Brindex.lnk"

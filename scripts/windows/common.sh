@@ -32,12 +32,17 @@ brindex_source_package() {
 }
 
 # The toolchain file, copied beside the cache so that paths recorded by the
-# cached builds stay valid when the clone moves.
+# cached builds stay valid when the clone moves. The copy is named after its
+# content: a Qt built with one version keeps chain-loading that version.
+brindex_toolchain_key() {
+  sha256sum "$brindex_windows_dir/toolchain-mingw64.cmake" | cut -c1-12
+}
 brindex_toolchain() {
+  local copy=$brindex_windows_cache/toolchain-mingw64-$(brindex_toolchain_key).cmake
   mkdir -p "$brindex_windows_cache"
-  cmp -s "$brindex_windows_dir/toolchain-mingw64.cmake" "$brindex_windows_cache/toolchain-mingw64.cmake" ||
-    cp "$brindex_windows_dir/toolchain-mingw64.cmake" "$brindex_windows_cache/toolchain-mingw64.cmake"
-  echo "$brindex_windows_cache/toolchain-mingw64.cmake"
+  cmp -s "$brindex_windows_dir/toolchain-mingw64.cmake" "$copy" ||
+    cp "$brindex_windows_dir/toolchain-mingw64.cmake" "$copy"
+  echo "$copy"
 }
 
 brindex_cross_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
@@ -122,4 +127,37 @@ brindex_wine_start_program() {
     sleep 0.5
   done
   echo "window \"Brindex v3.1\" shown by $1"
+}
+
+# The project's version, as project() in CMakeLists.txt gives it to the
+# build configured in the folder named.
+brindex_built_version() {
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
+  [[ -n $version ]] || { echo "no project version in $1/CMakeCache.txt" >&2; return 1; }
+  echo "$version"
+}
+
+# Whether the vendor's code-signing certificate is given (sign.sh says how).
+brindex_signing_configured() {
+  [[ -n ${BRINDEX_SIGN_PKCS12:-} ]]
+}
+
+# Configures a cross build of the sources in SOURCE into BUILD, on the cached
+# cross Qt, hidapi and GoogleTest; further arguments go to cmake. The
+# compiler's hardening flags come from the toolchain (toolchain-mingw64.cmake);
+# here the optimisation, and the source folder's name mapped out of whatever
+# the compiler records, so that a build elsewhere makes the same bytes.
+#   brindex_configure_cross SOURCE BUILD QT HIDAPI GTEST [cmake argument...]
+brindex_configure_cross() {
+  local source=$1 build=$2 qt=$3 hidapi=$4 gtest=$5
+  shift 5
+  local flags="-O2 -DNDEBUG -ffile-prefix-map=$source=."
+  mkdir -p "$build"
+  cmake -S "$source" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$flags" -DCMAKE_C_FLAGS_RELEASE="$flags" \
+    -DBRINDEX_BUILD_TESTS=ON -DBRINDEX_WERROR=ON \
+    -DGTest_DIR="$gtest/lib/cmake/GTest" -Dhidapi_DIR="$hidapi/lib/cmake/hidapi" "$@" >"$build/configure.log" ||
+    { cat "$build/configure.log"; return 1; }
 }

@@ -2,20 +2,44 @@
 # Makes the portable zip and the installer from a cross build:
 #   package.sh <build dir> <cross Qt prefix> <output dir>
 # The folder holds the executables, the two Qt plugins the program loads
-# (the windows platform, the windowsvista style) and exactly the DLLs that
-# these import, found by reading their import tables; everything stripped.
+# (the windows platform, the windowsvista style), qt.conf and exactly the
+# DLLs that these import, found by reading their import tables; everything
+# stripped. The output folder ends with SHA256SUMS of every file in it.
+#
+# Signing, when the vendor's code-signing certificate is given (see sign.sh):
+# brindex.exe and brindexctl.exe before they are packed, the installer and
+# the uninstaller it carries as makensis writes them.
+#
+# The same sources, Qt and compilers make the same bytes: every file's time
+# is SOURCE_DATE_EPOCH (the last commit's time, unless given), the zip lists
+# its entries in one order with no extra fields, and no list depends on the
+# locale or the order in which a folder lists its files.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+export LC_ALL=C TZ=UTC
 build=$(realpath "$1")
 qt=$(realpath "$2")
 out=$(realpath -m "$3")
-version=3.1
-full_version=3.1.0
+root=$(realpath "$brindex_windows_dir/../..")
+full_version=$(brindex_built_version "$build")
+version=${full_version%.*}
 name=brindex-$version-win64
 stage=$out/$name
+setup=$out/brindex-$version-setup.exe
 dll_dirs=("$qt/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+# strip writes it as the PE time stamp, too.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+epoch=$SOURCE_DATE_EPOCH
 
-rm -rf "$stage" "$out/$name.zip" "$out/brindex-$version-setup.exe"
+signing=()
+if brindex_signing_configured; then
+  signing=(-DSIGN="$brindex_windows_dir/sign.sh")
+  echo "signing with the certificate in $BRINDEX_SIGN_PKCS12"
+else
+  echo "unsigned: no code-signing certificate given (BRINDEX_SIGN_PKCS12)"
+fi
+
+rm -rf "$stage" "$out/$name.zip" "$setup"
 mkdir -p "$stage/platforms" "$stage/styles"
 cp "$build/app/brindex.exe" "$stage/"
 [[ -f $build/ctl/brindexctl.exe ]] && cp "$build/ctl/brindexctl.exe" "$stage/"
@@ -24,6 +48,11 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # Qt's own texts in Russian, which the program loads from its own folder on
 # a Russian system; Debian's catalogue is of the same Qt release.
 cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/"
+# Qt takes its plug-ins from the prefix it works out from where Qt6Core.dll
+# is; with a lib\libQt6Core.a one folder up, that would be the folder above
+# the program's, which anyone may own (the Downloads folder, C:\). qt.conf
+# pins the prefix, and with it the plug-ins, to the program's own folder.
+printf '[Paths]\nPrefix = .\nPlugins = .\n' >"$stage/qt.conf"
 
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 # The DLLs that the staged files import, and theirs in turn; system DLLs are
@@ -44,11 +73,18 @@ while [[ ${#pending[@]} -gt 0 ]]; do
   done < <(imports "$file")
 done
 find "$stage" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+if [[ ${#signing[@]} -gt 0 ]]; then
+  for exe in "$stage"/*.exe; do "$brindex_windows_dir/sign.sh" "$exe"; done
+fi
 
-(cd "$out" && rm -f "$name.zip" && zip -q -9 -r -X "$name.zip" "$name")
+# Modes and times as the sources give them, not as this machine's umask and
+# clock would.
+chmod -R u+rw,go-w,a+rX "$stage"
+find "$stage" -exec touch -h -d "@$epoch" {} +
+(cd "$out" && find "$name" | sort | zip -q -9 -X -@ "$name.zip")
 
 # The installer's file list: what to install and, in reverse, what to remove.
-files_nsh=$out/brindex-files.nsh
+files_nsh=$build/brindex-files.nsh
 {
   echo '!macro BRINDEX_INSTALL_FILES'
   (cd "$stage" && find . -type d | sort) | while IFS= read -r dir; do
@@ -73,9 +109,12 @@ files_nsh=$out/brindex-files.nsh
 } >"$files_nsh"
 size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -WX -DVERSION=$version -DFULL_VERSION=$full_version -DFILES="$files_nsh" -DSIZE_KB="$size_kb" \
-  -DICON="$(realpath "$brindex_windows_dir/../../app/resources/brindex.ico")" \
-  -DOUTFILE="$out/brindex-$version-setup.exe" "$brindex_windows_dir/../../packaging/windows/brindex.nsi" >/dev/null
+  -DICON="$root/app/resources/brindex.ico" "${signing[@]}" \
+  -DOUTFILE="$setup" "$root/packaging/windows/brindex.nsi" >/dev/null
+touch -d "@$epoch" "$setup"
+
+"$brindex_windows_dir/write-checksums.sh" "$out"
 
 echo "$out/$name.zip: $(stat -c %s "$out/$name.zip") bytes"
 (cd "$out" && unzip -Z1 "$name.zip" | grep -v '/$' | sed 's/^/  /')
-echo "$out/brindex-$version-setup.exe: $(stat -c %s "$out/brindex-$version-setup.exe") bytes"
+echo "$setup: $(stat -c %s "$setup") bytes"

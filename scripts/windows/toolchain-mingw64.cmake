@@ -13,3 +13,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every Windows build (Qt, hidapi, GoogleTest and ours) is hardened as the
+# Linux packages are: stack protector and FORTIFY, whose checks live in
+# libssp-0.dll (the compiler driver links it when it sees the protector
+# option, which CMake passes to the linker too). Control-flow guard is not
+# among them: GCC 12 has no option for it and emits none of its tables
+# (only MSVC and Clang do). The linker leaves the PE time stamp at zero, so that a
+# rebuild makes the same bytes.
+set(CMAKE_C_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+endforeach()

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Compiles the Windows resource script with each resource compiler present
+"""Compiles the configured Windows resource script (first argument) with each resource compiler present
 (llvm-windres, mingw-w64's windres) and reads the compiled resources back: an
 icon group MAINICON of nine images (16, 32 and 48 px, each in 4, 8 and 32 bits
 per pixel), the manifest as resource type 24, id 1, byte for byte, and a
 version resource whose file and product versions are the project's version
-(the second argument). Skips (77) where no resource compiler exists."""
+(the third argument); the second names the manifest. Skips (77) where no resource compiler exists."""
 import glob
 import os
 import shutil
@@ -49,11 +49,10 @@ def compilers():
         yield mingw, [mingw]
 
 
-def compile_resources(command, resource_dir):
+def compile_resources(command, script):
     with tempfile.TemporaryDirectory() as folder:
         output = os.path.join(folder, "brindex.res")
-        subprocess.run(command + ["-O", "res", os.path.join(resource_dir, "brindex.rc"), "-o", output],
-                       cwd=resource_dir, check=True)
+        subprocess.run(command + ["-O", "res", script, "-o", output], cwd=folder, check=True)
         return read_resources(open(output, "rb").read())
 
 
@@ -76,7 +75,7 @@ def version_failures(resources, version):
     return failures
 
 
-def check(resources, resource_dir, version):
+def check(resources, manifest_file, version):
     failures = []
     group = resources.get((RT_GROUP_ICON, "MAINICON"))
     if group is None:
@@ -91,17 +90,17 @@ def check(resources, resource_dir, version):
         missing = [entry[-1] for entry in entries if (RT_ICON, entry[-1]) not in resources]
         if missing:
             failures.append(f"MAINICON names icon images that are not there: {missing}")
-    manifest = open(os.path.join(resource_dir, "brindex.manifest"), "rb").read()
+    manifest = open(manifest_file, "rb").read()
     if resources.get((RT_MANIFEST, 1)) != manifest:
         failures.append("the manifest is not resource 24/1, or differs from brindex.manifest")
     return failures + version_failures(resources, version)
 
 
-def main(resource_dir, version):
+def main(script, manifest_file, version):
     failed = ran = 0
     for name, command in compilers():
         ran += 1
-        failures = check(compile_resources(command, resource_dir), resource_dir, version)
+        failures = check(compile_resources(command, script), manifest_file, version)
         for failure in failures:
             print(f"FAIL ({name}) {failure}")
         if not failures:
@@ -114,4 +113,4 @@ def main(resource_dir, version):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3]))

@@ -181,6 +181,101 @@ TEST_F(WindowOverWineHid, ControllerPluggedRemovedAndPluggedAgain) {
   ExpectProgramPassed();
 }
 
+// brindexctl over wine's HID bus: the command after -- runs brindexctl.exe,
+// to which the case adds its own arguments.
+class CtlOverWineHid : public ::testing::Test {
+ protected:
+  struct Finished {
+    int status = -1;  // as waitpid gives it; -1 when the limit passed first
+    std::string out;
+  };
+
+  void SetUp() override {
+    ASSERT_FALSE(command.empty()) << "no command given after --";
+    static int cases_run = 0;
+    ASSERT_EQ(++cases_run, 1) << "one case per run: give --gtest_filter";
+    bus_.HoldTerminals();
+  }
+
+  // Runs the command with `arguments` added until it ends; its standard
+  // output (its standard error goes to the log).
+  static Finished Run(const std::vector<std::string>& arguments, int limit_ms) {
+    std::vector<std::string> all = command;
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t child = fork();
+    if (child < 0) return {};
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    Finished finished;
+    pollfd readable{out[0], POLLIN, 0};
+    char buffer[4096];
+    int waited = 0;
+    for (; waited <= limit_ms;) {
+      if (poll(&readable, 1, kSliceMs) == 0) {
+        waited += kSliceMs;
+        continue;
+      }
+      const ssize_t count = read(out[0], buffer, sizeof buffer);
+      if (count <= 0) break;
+      finished.out.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(out[0]);
+    // wine closes the output a little before its process ends.
+    int status = 0;
+    for (; waited <= limit_ms; waited += kSliceMs) {
+      if (waitpid(child, &status, WNOHANG) == child) {
+        finished.status = status;
+        return finished;
+      }
+      poll(nullptr, 0, kSliceMs);
+    }
+    // Only after the limit passed: wine's processes outlive it otherwise.
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return finished;
+  }
+
+  static bool Succeeded(const Finished& finished) {
+    return finished.status != -1 && WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0;
+  }
+
+  brindex::testing::SimulatedHidBus bus_;
+};
+
+// Nothing between the controller and the console may take the product
+// string through an 8-bit code page: wine's HID bus, hidapi's wide strings,
+// the conversion to UTF-8, and the JSON writer.
+TEST_F(CtlOverWineHid, ListsAProductWithCyrillicLettersIntact) {
+  // Whether wine names the device by its USB product or its HID name, which
+  // adds a word before it, the product ends the name.
+  const std::string cyrillic = "Лестница";
+  bus_.PlugController("Tamvero 3 " + cyrillic);
+  // wine's HID bus lists a device plugged in its own time.
+  Finished json;
+  for (int waited = 0; waited <= kStartLimitMs; waited += 1000) {
+    json = Run({"list", "--json"}, kStartLimitMs);
+    if (!Succeeded(json) || json.out.find("Tamvero 3") != std::string::npos) break;
+    poll(nullptr, 0, 1000);
+  }
+  ASSERT_TRUE(Succeeded(json)) << "list --json: status " << json.status << ", output:\n" << json.out;
+  EXPECT_NE(json.out.find("Tamvero 3 " + cyrillic + "\""), std::string::npos) << json.out;
+
+  const Finished text = Run({"list"}, kStartLimitMs);
+  ASSERT_TRUE(Succeeded(text)) << "list: status " << text.status << ", output:\n" << text.out;
+  EXPECT_NE(text.out.find("Tamvero 3 " + cyrillic + "\tphoto sensor: "), std::string::npos) << text.out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
