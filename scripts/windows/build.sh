@@ -127,6 +127,10 @@ scripts/windows/package.sh "$build" "$qt" "$dist"
 scripts/build-web.sh >/dev/null
 cp build-web/brindex.html "$dist/"
 scripts/windows/write-checksums.sh "$dist"
+# Every file shipped is listed, and each sum holds.
+(cd "$dist" && sha256sum --check --quiet SHA256SUMS &&
+  diff <(find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort) \
+    <(sed 's/^[0-9a-f]*  //' SHA256SUMS)) || { echo "SHA256SUMS does not list every file of $dist" >&2; exit 1; }
 stage_done
 
 unset BRINDEX_WINE_DLL_DIRS  # from here on the packages must bring every DLL
