@@ -14,6 +14,7 @@
 #include "colour_grid.h"
 #include "colour_swatch.h"
 #include "qt_colour.h"
+#include "wheel_with_focus.h"
 
 namespace brindex {
 namespace {
@@ -43,7 +44,7 @@ std::optional<QColor> SlotColour(const std::optional<ColorValue>& slot) {
 }
 
 QSpinBox* ComponentField(QWidget* parent) {
-  auto* field = new QSpinBox(parent);
+  auto* field = new WheelWithFocus<QSpinBox>(parent);
   field->setRange(0, 255);
   return field;
 }
