@@ -94,9 +94,9 @@ QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Al
 TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, std::unique_ptr<ColourPicker> picker,
                          QWidget* parent)
     : QWidget(parent),
-      HidController(std::make_unique<HidDeviceController>(std::move(backend))),
-      ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()),
-      link_(*HidController, *this) {
+      HidControllerComponent{std::make_unique<HidDeviceController>(std::move(backend))},
+      DeviceLink(*HidController, *this),
+      ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()) {
   InstallWindowAccessibility();
   BuildDesign();
   WireEvents();
@@ -212,16 +212,7 @@ void TMainWindow::BuildCommandsAndLamp(QWidget& area, const DesignScale& scale) 
 
 void TMainWindow::WireEvents() {
   HidController->SetDevThreadSleepTime(50);
-  HidController->OnArrival = [this](HidDevice& device) { HidControllerArrival(device); };
-  HidController->OnEnumerate = [this](HidDevice& device, int index) { return HidControllerEnumerate(device, index); };
-  HidController->OnDeviceData = [this](HidDevice& device, std::uint8_t report_id, const std::uint8_t* data,
-                                       std::uint16_t size) { RXData(device, report_id, data, size); };
-  HidController->OnDeviceDataError = [this](HidDevice& device, std::uint32_t error) {
-    HidControllerDeviceDataError(device, error);
-  };
-  HidController->OnRemoval = [this](HidDevice& device) { HidControllerRemoval(device); };
-  // A controller that could not be opened is tried again after later scans.
-  HidController->OnRescanned = [this] { link_.HidControllerRescanned(); };
+  ConnectEvents();
 
   connect(Read_btn, &QPushButton::clicked, this, &TMainWindow::Read_btnClick);
   connect(Write_btn, &QPushButton::clicked, this, &TMainWindow::Write_btnClick);

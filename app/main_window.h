@@ -28,7 +28,15 @@ class IntegerSpinField;
 class Slider;
 class StatusLamp;
 
-class TMainWindow : public QWidget, public LinkView {
+// Made before the link, which is built on it.
+struct HidControllerComponent {
+  std::unique_ptr<HidDeviceController> HidController;
+};
+
+// The window is built on its device link: the link's handlers are the
+// window's own, wired by the link to HidController, and the link tells the
+// window what to show through LinkView.
+class TMainWindow : public QWidget, public LinkView, private HidControllerComponent, private DeviceLink {
   Q_OBJECT
 
  public:
@@ -39,7 +47,7 @@ class TMainWindow : public QWidget, public LinkView {
   ~TMainWindow() override;
 
   // The components, in their designed order. The window owns them all.
-  std::unique_ptr<HidDeviceController> HidController;
+  using HidControllerComponent::HidController;
   StatusLamp* Device_status_LED = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label8 = nullptr;
@@ -67,15 +75,15 @@ class TMainWindow : public QWidget, public LinkView {
   Slider* PhotoLevel = nullptr;
 
   // The bound controller, or none; the HID access layer owns it.
-  HidDevice* ActiveDevice() const { return link_.ActiveDevice(); }
+  using DeviceLink::ActiveDevice;
 
   // Handlers, wired as the design says.
-  void HidControllerArrival(HidDevice& HidDev);
-  void HidControllerRemoval(HidDevice& HidDev);
-  bool HidControllerEnumerate(HidDevice& HidDev, int Idx);
-  void RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size);
-  void HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error);
-  void SendData();
+  using DeviceLink::HidControllerArrival;
+  using DeviceLink::HidControllerRemoval;
+  using DeviceLink::HidControllerEnumerate;
+  using DeviceLink::RXData;
+  using DeviceLink::HidControllerDeviceDataError;
+  using DeviceLink::SendData;
   void Read_btnClick();
   void Write_btnClick();
   void MainColorMouseDown();
@@ -106,7 +114,6 @@ class TMainWindow : public QWidget, public LinkView {
   void WireEvents();
   void ChooseColour(ColorValue& value, ColourSwatch& swatch);
 
-  DeviceLink link_;
   ReportBytes report_buffer_{};
   ColorValue main_colour_value_ = 0;
   ColorValue idle_colour_value_ = 0;
