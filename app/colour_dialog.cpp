@@ -193,8 +193,8 @@ void ColourDialog::MarkSelectedBasicColour() {
   }
 }
 
-std::optional<PickedColour> ColourDialogPicker::Pick(QWidget* parent, ColorValue preset,
-                                                     const CustomColours& custom_colours) {
+std::optional<PickedColour> ColourDialog::Ask(QWidget* parent, ColorValue preset,
+                                              const CustomColours& custom_colours) {
   ColourDialog dialog(preset, custom_colours, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return PickedColour{dialog.Colour(), dialog.CustomColoursNow()};

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "colour_dialog.h"
 #include "colour_swatch.h"
 #include "decimal_spin_field.h"
 #include "design_scale.h"
@@ -91,12 +90,11 @@ QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Al
 
 }  // namespace
 
-TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, std::unique_ptr<ColourPicker> picker,
-                         QWidget* parent)
+TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, AskForColour ask, QWidget* parent)
     : QWidget(parent),
       HidControllerComponent{std::make_unique<HidDeviceController>(std::move(backend))},
       DeviceLink(*HidController, *this),
-      ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()) {
+      ColorDialog(std::move(ask)) {
   InstallWindowAccessibility();
   BuildDesign();
   WireEvents();

@@ -40,10 +40,9 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
   Q_OBJECT
 
  public:
-  // `backend` gives the HID devices; `picker` asks the user for a colour
-  // (the program's own dialog unless a test answers instead).
-  explicit TMainWindow(std::unique_ptr<HidBackend> backend,
-                       std::unique_ptr<ColourPicker> picker = nullptr, QWidget* parent = nullptr);
+  // `backend` gives the HID devices; `ask` asks the user for a colour (the
+  // program's own dialog unless a test answers instead).
+  explicit TMainWindow(std::unique_ptr<HidBackend> backend, AskForColour ask = {}, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   // The components, in their designed order. The window owns them all.
