@@ -73,6 +73,14 @@ QLabel* BoxLabel(QWidget& area, const LabelDesign& design, const DesignScale& sc
   return label;
 }
 
+// A field of `setting` in its designed box.
+template <class Field>
+Field* NewField(QWidget& area, const Setting& setting, const QRect& box, const DesignScale& scale) {
+  auto* field = new Field(setting, &area);
+  field->setGeometry(Scaled(scale, box));
+  return field;
+}
+
 // A label that sizes itself to its text; with word wrap it keeps its width.
 QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Alignment alignment,
                     bool word_wrap) {
@@ -143,41 +151,31 @@ void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {
   Label2 = BoxLabel(area, {QStringLiteral(">"), {32, 8, 6, 13}, false}, scale);
   Label2->setVisible(false);
 
-  LEDs_all = new IntegerSpinField(settings::kLedCount, &area);
-  LEDs_all->setGeometry(scale(32, 32, 121, 21));
-  JvLabel1 = BoxLabel(area, kJvLabel1, scale);
+  // The fields top to bottom, each with the label to its right, whose text
+  // announces the field; no label takes a click.
+  const struct {
+    QLabel* label;
+    QWidget* field;
+  } rows[] = {
+      {JvLabel1 = BoxLabel(area, kJvLabel1, scale),
+       LEDs_all = NewField<IntegerSpinField>(area, settings::kLedCount, {32, 32, 121, 21}, scale)},
+      {JvLabel2 = BoxLabel(area, kJvLabel2, scale),
+       Idle_LEDs = NewField<IntegerSpinField>(area, settings::kIdleLedCount, {32, 72, 121, 21}, scale)},
+      {JvLabel3 = BoxLabel(area, kJvLabel3, scale),
+       ON_time = NewField<IntegerSpinField>(area, settings::kOnTime, {32, 112, 121, 21}, scale)},
+      {JvLabel4 = BoxLabel(area, kJvLabel4, scale),
+       Delay_time = NewField<IntegerSpinField>(area, settings::kDelayTime, {32, 152, 121, 21}, scale)},
+      {JvLabel5 = BoxLabel(area, kJvLabel5, scale),
+       Sensor_time = NewField<DecimalSpinField>(area, settings::kSensorTime, {32, 192, 121, 21}, scale)},
+      {JvLabel6 = BoxLabel(area, kJvLabel6, scale),
+       Photo_time = NewField<IntegerSpinField>(area, settings::kPhotoTime, {32, 232, 121, 21}, scale)},
+      {PhotoLabel = BoxLabel(area, kPhotoLabel, scale),
+       PhotoLevel = NewField<Slider>(area, settings::kPhotoLevel, {24, 296, 353, 40}, scale)},
+  };
+  for (const auto& row : rows) row.field->setAccessibleName(row.label->text().trimmed());
 
-  JvLabel2 = BoxLabel(area, kJvLabel2, scale);
-  Idle_LEDs = new IntegerSpinField(settings::kIdleLedCount, &area);
-  Idle_LEDs->setGeometry(scale(32, 72, 121, 21));
-
-  JvLabel3 = BoxLabel(area, kJvLabel3, scale);
-  ON_time = new IntegerSpinField(settings::kOnTime, &area);
-  ON_time->setGeometry(scale(32, 112, 121, 21));
-
-  JvLabel4 = BoxLabel(area, kJvLabel4, scale);
-  Delay_time = new IntegerSpinField(settings::kDelayTime, &area);
-  Delay_time->setGeometry(scale(32, 152, 121, 21));
-
-  JvLabel5 = BoxLabel(area, kJvLabel5, scale);
-  Sensor_time = new DecimalSpinField(settings::kSensorTime, &area);
-  Sensor_time->setGeometry(scale(32, 192, 121, 21));
-
-  JvLabel6 = BoxLabel(area, kJvLabel6, scale);
-  Photo_time = new IntegerSpinField(settings::kPhotoTime, &area);
-  Photo_time->setGeometry(scale(32, 232, 121, 21));
-
-  PhotoLabel = BoxLabel(area, kPhotoLabel, scale);
   PhotoLabel->setEnabled(false);
-  PhotoLevel = new Slider(settings::kPhotoLevel, &area);
-  PhotoLevel->setGeometry(scale(24, 296, 353, 40));
   PhotoLevel->setEnabled(false);
-
-  // Each control is announced by its label's text; no label takes a click.
-  const std::pair<QWidget*, QLabel*> named[] = {
-      {LEDs_all, JvLabel1}, {Idle_LEDs, JvLabel2}, {ON_time, JvLabel3},   {Delay_time, JvLabel4},
-      {Sensor_time, JvLabel5}, {Photo_time, JvLabel6}, {PhotoLevel, PhotoLabel}};
-  for (const auto& [control, label] : named) control->setAccessibleName(label->text().trimmed());
 }
 
 void TMainWindow::BuildColours(QWidget& area, const DesignScale& scale) {

@@ -13,7 +13,6 @@
 #include "protocol/settings_report.h"
 #include "protocol/settings_values.h"
 #include "window_loss_watch.h"
-#include "windows_manifest.h"
 
 class QLabel;
 class QPushButton;
@@ -46,11 +45,12 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
   ~TMainWindow() override;
 
   // The components, in their designed order. The window owns them all.
+  // XPManifest1 has no run-time role and so is no member: the manifest is
+  // app/resources/brindex.manifest, which the Windows build links in.
   using HidControllerComponent::HidController;
   StatusLamp* Device_status_LED = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label8 = nullptr;
-  WindowsManifest XPManifest1;
   IntegerSpinField* LEDs_all = nullptr;
   QLabel* JvLabel1 = nullptr;
   IntegerSpinField* Idle_LEDs = nullptr;

@@ -48,7 +48,7 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   Start();
   window_->show();
   ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
-  EXPECT_EQ(window_->Device_status_LED->CurrentColor(), QColor(0, 255, 0));
+  EXPECT_EQ(window_->Device_status_LED->CurrentColour(), QColor(0, 255, 0));
   EXPECT_TRUE(window_->PhotoLevel->isEnabled());
   EXPECT_TRUE(window_->PhotoLabel->isEnabled());
 
