@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -153,24 +154,23 @@ void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {
 
   // The fields top to bottom, each with the label to its right, whose text
   // announces the field; no label takes a click.
+  const auto label = [&](QLabel*& member, const LabelDesign& design) {
+    return member = BoxLabel(area, design, scale);
+  };
+  const auto field = [&](auto*& member, const Setting& setting, const QRect& box) -> QWidget* {
+    return member = NewField<std::remove_reference_t<decltype(*member)>>(area, setting, box, scale);
+  };
   const struct {
     QLabel* label;
     QWidget* field;
   } rows[] = {
-      {JvLabel1 = BoxLabel(area, kJvLabel1, scale),
-       LEDs_all = NewField<IntegerSpinField>(area, settings::kLedCount, {32, 32, 121, 21}, scale)},
-      {JvLabel2 = BoxLabel(area, kJvLabel2, scale),
-       Idle_LEDs = NewField<IntegerSpinField>(area, settings::kIdleLedCount, {32, 72, 121, 21}, scale)},
-      {JvLabel3 = BoxLabel(area, kJvLabel3, scale),
-       ON_time = NewField<IntegerSpinField>(area, settings::kOnTime, {32, 112, 121, 21}, scale)},
-      {JvLabel4 = BoxLabel(area, kJvLabel4, scale),
-       Delay_time = NewField<IntegerSpinField>(area, settings::kDelayTime, {32, 152, 121, 21}, scale)},
-      {JvLabel5 = BoxLabel(area, kJvLabel5, scale),
-       Sensor_time = NewField<DecimalSpinField>(area, settings::kSensorTime, {32, 192, 121, 21}, scale)},
-      {JvLabel6 = BoxLabel(area, kJvLabel6, scale),
-       Photo_time = NewField<IntegerSpinField>(area, settings::kPhotoTime, {32, 232, 121, 21}, scale)},
-      {PhotoLabel = BoxLabel(area, kPhotoLabel, scale),
-       PhotoLevel = NewField<Slider>(area, settings::kPhotoLevel, {24, 296, 353, 40}, scale)},
+      {label(JvLabel1, kJvLabel1), field(LEDs_all, settings::kLedCount, {32, 32, 121, 21})},
+      {label(JvLabel2, kJvLabel2), field(Idle_LEDs, settings::kIdleLedCount, {32, 72, 121, 21})},
+      {label(JvLabel3, kJvLabel3), field(ON_time, settings::kOnTime, {32, 112, 121, 21})},
+      {label(JvLabel4, kJvLabel4), field(Delay_time, settings::kDelayTime, {32, 152, 121, 21})},
+      {label(JvLabel5, kJvLabel5), field(Sensor_time, settings::kSensorTime, {32, 192, 121, 21})},
+      {label(JvLabel6, kJvLabel6), field(Photo_time, settings::kPhotoTime, {32, 232, 121, 21})},
+      {label(PhotoLabel, kPhotoLabel), field(PhotoLevel, settings::kPhotoLevel, {24, 296, 353, 40})},
   };
   for (const auto& row : rows) row.field->setAccessibleName(row.label->text().trimmed());
 
