@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "colour_dialog.h"
+
 namespace brindex {
 
-ColourChooser::ColourChooser(std::unique_ptr<ColourPicker> picker) : picker_(std::move(picker)) {}
+ColourChooser::ColourChooser(AskForColour ask) : ask_(ask ? std::move(ask) : &ColourDialog::Ask) {}
 
 bool ColourChooser::Execute(QWidget* parent) {
-  std::optional<PickedColour> picked = picker_->Pick(parent, Color, custom_colours_);
+  std::optional<PickedColour> picked = ask_(parent, Color, custom_colours_);
   if (!picked) return false;
   Color = ColourBits(picked->colour);
   custom_colours_ = picked->custom_colours;

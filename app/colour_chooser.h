@@ -1,17 +1,39 @@
 #pragma once
-// The one colour picker of the window: holds the colour it opens with (and,
-// after a confirmed choice, the colour chosen) and the 16 custom colours of
-// the run, which it takes back from the picker only on confirmation.
+// The window's one colour picker, kept for the run: holds the colour it
+// opens with (and, after a confirmed choice, the colour chosen) and the 16
+// custom colours of the run, which it takes back only on confirmation. Each
+// opening asks the user through a ColourDialog made for it, unless a test
+// answers instead.
 
-#include <memory>
+#include <QWidget>
 
-#include "colour_picker.h"
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "protocol/settings_values.h"
 
 namespace brindex {
 
+inline constexpr std::size_t kCustomColourSlots = 16;
+// An empty slot holds no colour.
+using CustomColours = std::array<std::optional<ColourValue>, kCustomColourSlots>;
+
+struct PickedColour {
+  ColourValue colour = 0;
+  CustomColours custom_colours;
+};
+
+// Asks modally; the preset starts selected and the custom colours are
+// offered. Gives nothing when the user does not confirm.
+using AskForColour =
+    std::function<std::optional<PickedColour>(QWidget* parent, ColourValue preset, const CustomColours& custom_colours)>;
+
 class ColourChooser {
  public:
-  explicit ColourChooser(std::unique_ptr<ColourPicker> picker);
+  // Without `ask`, the program's own dialog asks.
+  explicit ColourChooser(AskForColour ask = {});
 
   ColourValue Color = 0;
   const CustomColours& CustomColors() const { return custom_colours_; }
@@ -20,7 +42,7 @@ class ColourChooser {
   bool Execute(QWidget* parent);
 
  private:
-  std::unique_ptr<ColourPicker> picker_;
+  AskForColour ask_;
   CustomColours custom_colours_{};
 };
 

@@ -14,6 +14,7 @@
 #include "colour_grid.h"
 #include "colour_swatch.h"
 #include "qt_colour.h"
+#include "wheel_with_focus.h"
 
 namespace brindex {
 namespace {
@@ -43,7 +44,7 @@ std::optional<QColor> SlotColour(const std::optional<ColourValue>& slot) {
 }
 
 QSpinBox* ComponentField(QWidget* parent) {
-  auto* field = new QSpinBox(parent);
+  auto* field = new WheelWithFocus<QSpinBox>(parent);
   field->setRange(0, 255);
   return field;
 }
@@ -192,8 +193,8 @@ void ColourDialog::MarkSelectedBasicColour() {
   }
 }
 
-std::optional<PickedColour> ColourDialogPicker::Pick(QWidget* parent, ColourValue preset,
-                                                     const CustomColours& custom_colours) {
+std::optional<PickedColour> ColourDialog::Ask(QWidget* parent, ColourValue preset,
+                                              const CustomColours& custom_colours) {
   ColourDialog dialog(preset, custom_colours, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return PickedColour{dialog.Colour(), dialog.CustomColoursNow()};

@@ -1,14 +1,14 @@
 #pragma once
-// The program's own colour dialog. It keeps nothing of its own: the custom
-// colours come in with each opening and go back to the caller, and no
-// setting is read or written (the toolkit's dialog keeps its custom colours
-// process-wide and in the user's settings file).
+// The program's own colour dialog, in place of the toolkit's: that one
+// stores its custom colours in a settings file, which the program must not
+// write. This one keeps nothing of its own: the custom colours come in with
+// each opening and go back to the caller.
 
 #include <QDialog>
 
 #include <vector>
 
-#include "colour_picker.h"
+#include "colour_chooser.h"
 
 class QLabel;
 class QPushButton;
@@ -25,6 +25,9 @@ class ColourDialog : public QDialog {
 
  public:
   ColourDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
+
+  // Asks through a dialog of its own, run modally.
+  static std::optional<PickedColour> Ask(QWidget* parent, ColourValue preset, const CustomColours& custom_colours);
 
   ColourValue Colour() const;
   void SetColour(ColourValue colour);
@@ -63,12 +66,6 @@ class ColourDialog : public QDialog {
   QPushButton* add_button_ = nullptr;
   QPushButton* ok_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
-};
-
-// Asks through a ColourDialog, run modally.
-class ColourDialogPicker : public ColourPicker {
- public:
-  std::optional<PickedColour> Pick(QWidget* parent, ColourValue preset, const CustomColours& custom_colours) override;
 };
 
 }  // namespace brindex

@@ -4,10 +4,9 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
-
-class QPainter;
 
 namespace brindex {
 
@@ -19,44 +18,54 @@ void PaintOutlinedFill(QPainter& painter, const QRect& box, QColor fill);
 // The colour as assistive software reads it: red, green and blue, then #RRGGBB.
 QString DescribeColour(QColor colour);
 
-// A swatch that reports any mouse press on it. Assistive software sees a
-// push button whose Press action is reported the same way. It takes no
-// focus, so keyboard users reach it only through that action.
-class ColourSwatch : public QAbstractButton {
-  Q_OBJECT
-
+// A control filled with one colour within the outline, which assistive
+// software reads in its description.
+template <class Control>
+class Filled : public Control {
  public:
-  explicit ColourSwatch(QColor fill, QWidget* parent = nullptr);
+  explicit Filled(QColor fill, QWidget* parent) : Control(parent), fill_(fill) {
+    this->setAccessibleDescription(DescribeColour(fill_));
+  }
 
   QColor Fill() const { return fill_; }
-  void SetFill(QColor fill);
-
- signals:
-  void Pressed();
+  void SetFill(QColor fill) {
+    fill_ = fill;
+    this->setAccessibleDescription(DescribeColour(fill_));
+    this->repaint();
+  }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    PaintOutlinedFill(painter, this->rect(), fill_);
+  }
 
  private:
   QColor fill_;
 };
 
-// A swatch that only shows a colour.
-class ColourPreview : public QWidget {
+// A swatch that reports any mouse press on it. Assistive software sees a
+// push button whose Press action is reported the same way. It takes no
+// focus, so keyboard users reach it only through that action.
+class ColourSwatch : public Filled<QAbstractButton> {
   Q_OBJECT
 
  public:
-  explicit ColourPreview(QColor fill, QWidget* parent = nullptr);
+  explicit ColourSwatch(QColor fill, QWidget* parent = nullptr);
 
-  QColor Fill() const { return fill_; }
-  void SetFill(QColor fill);
+ signals:
+  void Pressed();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+};
 
- private:
-  QColor fill_;
+// A swatch that only shows a colour.
+class ColourPreview : public Filled<QWidget> {
+  Q_OBJECT
+
+ public:
+  explicit ColourPreview(QColor fill, QWidget* parent = nullptr) : Filled(fill, parent) {}
 };
 
 }  // namespace brindex

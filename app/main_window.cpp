@@ -5,10 +5,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
-#include "colour_dialog.h"
 #include "colour_swatch.h"
 #include "decimal_spin_field.h"
 #include "design_scale.h"
@@ -74,6 +74,14 @@ QLabel* BoxLabel(QWidget& area, const LabelDesign& design, const DesignScale& sc
   return label;
 }
 
+// A field of `setting` in its designed box.
+template <class Field>
+Field* NewField(QWidget& area, const Setting& setting, const QRect& box, const DesignScale& scale) {
+  auto* field = new Field(setting, &area);
+  field->setGeometry(Scaled(scale, box));
+  return field;
+}
+
 // A label that sizes itself to its text; with word wrap it keeps its width.
 QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Alignment alignment,
                     bool word_wrap) {
@@ -91,12 +99,11 @@ QLabel* FittedLabel(QWidget& area, const QString& text, const QRect& box, Qt::Al
 
 }  // namespace
 
-TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, std::unique_ptr<ColourPicker> picker,
-                         QWidget* parent)
+TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, AskForColour ask, QWidget* parent)
     : QWidget(parent),
-      HidController(std::make_unique<HidDeviceController>(std::move(backend))),
-      ColorDialog(picker ? std::move(picker) : std::make_unique<ColourDialogPicker>()),
-      link_(*HidController, *this) {
+      HidControllerComponent{std::make_unique<HidDeviceController>(std::move(backend))},
+      DeviceLink(*HidController, *this),
+      ColorDialog(std::move(ask)) {
   InstallWindowAccessibility();
   BuildDesign();
   WireEvents();
@@ -145,41 +152,30 @@ void TMainWindow::BuildFields(QWidget& area, const DesignScale& scale) {
   Label2 = BoxLabel(area, {QStringLiteral(">"), {32, 8, 6, 13}, false}, scale);
   Label2->setVisible(false);
 
-  LEDs_all = new IntegerSpinField(settings::kLedCount, &area);
-  LEDs_all->setGeometry(scale(32, 32, 121, 21));
-  JvLabel1 = BoxLabel(area, kJvLabel1, scale);
+  // The fields top to bottom, each with the label to its right, whose text
+  // announces the field; no label takes a click.
+  const auto label = [&](QLabel*& member, const LabelDesign& design) {
+    return member = BoxLabel(area, design, scale);
+  };
+  const auto field = [&](auto*& member, const Setting& setting, const QRect& box) -> QWidget* {
+    return member = NewField<std::remove_reference_t<decltype(*member)>>(area, setting, box, scale);
+  };
+  const struct {
+    QLabel* label;
+    QWidget* field;
+  } rows[] = {
+      {label(JvLabel1, kJvLabel1), field(LEDs_all, settings::kLedCount, {32, 32, 121, 21})},
+      {label(JvLabel2, kJvLabel2), field(Idle_LEDs, settings::kIdleLedCount, {32, 72, 121, 21})},
+      {label(JvLabel3, kJvLabel3), field(ON_time, settings::kOnTime, {32, 112, 121, 21})},
+      {label(JvLabel4, kJvLabel4), field(Delay_time, settings::kDelayTime, {32, 152, 121, 21})},
+      {label(JvLabel5, kJvLabel5), field(Sensor_time, settings::kSensorTime, {32, 192, 121, 21})},
+      {label(JvLabel6, kJvLabel6), field(Photo_time, settings::kPhotoTime, {32, 232, 121, 21})},
+      {label(PhotoLabel, kPhotoLabel), field(PhotoLevel, settings::kPhotoLevel, {24, 296, 353, 40})},
+  };
+  for (const auto& row : rows) row.field->setAccessibleName(row.label->text().trimmed());
 
-  JvLabel2 = BoxLabel(area, kJvLabel2, scale);
-  Idle_LEDs = new IntegerSpinField(settings::kIdleLedCount, &area);
-  Idle_LEDs->setGeometry(scale(32, 72, 121, 21));
-
-  JvLabel3 = BoxLabel(area, kJvLabel3, scale);
-  ON_time = new IntegerSpinField(settings::kOnTime, &area);
-  ON_time->setGeometry(scale(32, 112, 121, 21));
-
-  JvLabel4 = BoxLabel(area, kJvLabel4, scale);
-  Delay_time = new IntegerSpinField(settings::kDelayTime, &area);
-  Delay_time->setGeometry(scale(32, 152, 121, 21));
-
-  JvLabel5 = BoxLabel(area, kJvLabel5, scale);
-  Sensor_time = new DecimalSpinField(settings::kSensorTime, &area);
-  Sensor_time->setGeometry(scale(32, 192, 121, 21));
-
-  JvLabel6 = BoxLabel(area, kJvLabel6, scale);
-  Photo_time = new IntegerSpinField(settings::kPhotoTime, &area);
-  Photo_time->setGeometry(scale(32, 232, 121, 21));
-
-  PhotoLabel = BoxLabel(area, kPhotoLabel, scale);
   PhotoLabel->setEnabled(false);
-  PhotoLevel = new Slider(settings::kPhotoLevel, &area);
-  PhotoLevel->setGeometry(scale(24, 296, 353, 40));
   PhotoLevel->setEnabled(false);
-
-  // Each control is announced by its label's text; no label takes a click.
-  const std::pair<QWidget*, QLabel*> named[] = {
-      {LEDs_all, JvLabel1}, {Idle_LEDs, JvLabel2}, {ON_time, JvLabel3},   {Delay_time, JvLabel4},
-      {Sensor_time, JvLabel5}, {Photo_time, JvLabel6}, {PhotoLevel, PhotoLabel}};
-  for (const auto& [control, label] : named) control->setAccessibleName(label->text().trimmed());
 }
 
 void TMainWindow::BuildColours(QWidget& area, const DesignScale& scale) {
@@ -212,16 +208,7 @@ void TMainWindow::BuildCommandsAndLamp(QWidget& area, const DesignScale& scale) 
 
 void TMainWindow::WireEvents() {
   HidController->SetDevThreadSleepTime(50);
-  HidController->OnArrival = [this](HidDevice& device) { HidControllerArrival(device); };
-  HidController->OnEnumerate = [this](HidDevice& device, int index) { return HidControllerEnumerate(device, index); };
-  HidController->OnDeviceData = [this](HidDevice& device, std::uint8_t report_id, const std::uint8_t* data,
-                                       std::uint16_t size) { RXData(device, report_id, data, size); };
-  HidController->OnDeviceDataError = [this](HidDevice& device, std::uint32_t error) {
-    HidControllerDeviceDataError(device, error);
-  };
-  HidController->OnRemoval = [this](HidDevice& device) { HidControllerRemoval(device); };
-  // A controller that could not be opened is tried again after later scans.
-  HidController->OnRescanned = [this] { link_.HidControllerRescanned(); };
+  ConnectEvents();
 
   connect(Read_btn, &QPushButton::clicked, this, &TMainWindow::Read_btnClick);
   connect(Write_btn, &QPushButton::clicked, this, &TMainWindow::Write_btnClick);

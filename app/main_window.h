@@ -13,7 +13,6 @@
 #include "protocol/settings_report.h"
 #include "protocol/settings_values.h"
 #include "window_loss_watch.h"
-#include "windows_manifest.h"
 
 class QLabel;
 class QPushButton;
@@ -28,22 +27,30 @@ class IntegerSpinField;
 class Slider;
 class StatusLamp;
 
-class TMainWindow : public QWidget, public LinkView {
+// Made before the link, which is built on it.
+struct HidControllerComponent {
+  std::unique_ptr<HidDeviceController> HidController;
+};
+
+// The window is built on its device link: the link's handlers are the
+// window's own, wired by the link to HidController, and the link tells the
+// window what to show through LinkView.
+class TMainWindow : public QWidget, public LinkView, private HidControllerComponent, private DeviceLink {
   Q_OBJECT
 
  public:
-  // `backend` gives the HID devices; `picker` asks the user for a colour
-  // (the program's own dialog unless a test answers instead).
-  explicit TMainWindow(std::unique_ptr<HidBackend> backend,
-                       std::unique_ptr<ColourPicker> picker = nullptr, QWidget* parent = nullptr);
+  // `backend` gives the HID devices; `ask` asks the user for a colour (the
+  // program's own dialog unless a test answers instead).
+  explicit TMainWindow(std::unique_ptr<HidBackend> backend, AskForColour ask = {}, QWidget* parent = nullptr);
   ~TMainWindow() override;
 
   // The components, in their designed order. The window owns them all.
-  std::unique_ptr<HidDeviceController> HidController;
+  // XPManifest1 has no run-time role and so is no member: the manifest is
+  // app/resources/brindex.manifest, which the Windows build links in.
+  using HidControllerComponent::HidController;
   StatusLamp* Device_status_LED = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label8 = nullptr;
-  WindowsManifest XPManifest1;
   IntegerSpinField* LEDs_all = nullptr;
   QLabel* JvLabel1 = nullptr;
   IntegerSpinField* Idle_LEDs = nullptr;
@@ -67,15 +74,15 @@ class TMainWindow : public QWidget, public LinkView {
   Slider* PhotoLevel = nullptr;
 
   // The bound controller, or none; the HID access layer owns it.
-  HidDevice* ActiveDevice() const { return link_.ActiveDevice(); }
+  using DeviceLink::ActiveDevice;
 
   // Handlers, wired as the design says.
-  void HidControllerArrival(HidDevice& HidDev);
-  void HidControllerRemoval(HidDevice& HidDev);
-  bool HidControllerEnumerate(HidDevice& HidDev, int Idx);
-  void RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size);
-  void HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error);
-  void SendData();
+  using DeviceLink::HidControllerArrival;
+  using DeviceLink::HidControllerRemoval;
+  using DeviceLink::HidControllerEnumerate;
+  using DeviceLink::RXData;
+  using DeviceLink::HidControllerDeviceDataError;
+  using DeviceLink::SendData;
   void Read_btnClick();
   void Write_btnClick();
   void MainColorMouseDown();
@@ -106,7 +113,6 @@ class TMainWindow : public QWidget, public LinkView {
   void WireEvents();
   void ChooseColour(ColourValue& value, ColourSwatch& swatch);
 
-  DeviceLink link_;
   ReportBytes report_buffer_{};
   ColourValue main_colour_value_ = 0;
   ColourValue idle_colour_value_ = 0;

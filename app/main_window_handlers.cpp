@@ -1,5 +1,5 @@
-// What the window does on its events: the device link's events, the two
-// commands, the colour choice, and the link's changes to the window.
+// What the window does on its events: the two commands, the colour choice,
+// and the link's changes to the window.
 
 #include <QLabel>
 
@@ -32,32 +32,14 @@ QString AccessProblemText(const OpenFailure& failure) {
 
 }  // namespace
 
-void TMainWindow::HidControllerArrival(HidDevice& HidDev) { link_.HidControllerArrival(HidDev); }
-
-void TMainWindow::HidControllerRemoval(HidDevice& HidDev) { link_.HidControllerRemoval(HidDev); }
-
-bool TMainWindow::HidControllerEnumerate(HidDevice& HidDev, int Idx) {
-  return link_.HidControllerEnumerate(HidDev, Idx);
-}
-
-void TMainWindow::RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size) {
-  link_.RXData(HidDev, ReportID, Data, Size);
-}
-
-void TMainWindow::HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error) {
-  link_.HidControllerDeviceDataError(HidDev, Error);
-}
-
-void TMainWindow::SendData() { link_.SendData(report_buffer_); }
-
 void TMainWindow::Read_btnClick() {
   BuildReadRequest(report_buffer_);
-  SendData();
+  SendData(report_buffer_);
 }
 
 void TMainWindow::Write_btnClick() {
   BuildWriteReport(report_buffer_, GatherSettings());
-  SendData();
+  SendData(report_buffer_);
 }
 
 void TMainWindow::MainColorMouseDown() { ChooseColour(main_colour_value_, *MainColor); }

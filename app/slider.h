@@ -1,15 +1,15 @@
 #pragma once
 // A horizontal slider whose keys step by its increment while the mouse and
-// the code may set any whole value in its range. Like the spin fields, it
-// takes the wheel only while it has the keyboard focus.
+// the code may set any whole value in its range.
 
 #include <QSlider>
 
 #include "protocol/setting_table.h"
+#include "wheel_with_focus.h"
 
 namespace brindex {
 
-class Slider : public QSlider {
+class Slider : public WheelWithFocus<QSlider> {
   Q_OBJECT
 
  public:
@@ -19,9 +19,6 @@ class Slider : public QSlider {
 
   // The setting that the slider shows.
   const Setting& ShownSetting() const { return shown_; }
-
- protected:
-  void wheelEvent(QWheelEvent* event) override;
 
  private:
   const Setting& shown_;

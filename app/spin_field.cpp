@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScopedValueRollback>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +21,7 @@ std::int64_t Scale(int decimals) { return decimals == 0 ? 1 : 100; }
 }  // namespace
 
 SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
-    : QAbstractSpinBox(parent),
+    : WheelWithFocus(parent),
       shown_(setting),
       decimals_(decimals),
       minimum_(setting.min),
@@ -30,8 +29,6 @@ SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
       step_(setting.step),
       beep_(&QApplication::beep) {
   setAccelerated(false);
-  // The toolkit's default lets the wheel take the focus.
-  setFocusPolicy(Qt::StrongFocus);
   SetUnits(InitialValue(setting));
   announced_units_ = Units();
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinField::LimitAfterEdit);
@@ -81,15 +78,6 @@ void SpinField::AnnounceValueChange() {
 void SpinField::stepBy(int steps) {
   SetUnits(Units() + step_ * steps);
   selectAll();
-}
-
-// Ignored, the wheel goes on to the scroll area around the field.
-void SpinField::wheelEvent(QWheelEvent* event) {
-  if (hasFocus()) {
-    QAbstractSpinBox::wheelEvent(event);
-  } else {
-    event->ignore();
-  }
 }
 
 QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {

@@ -9,10 +9,6 @@
 // looks up by name; its Increase and Decrease actions add one step to that
 // number, as the arrow keys do.
 //
-// The wheel steps the field only while it has the keyboard focus: over a
-// field the user is not editing, it scrolls the window instead, and gives
-// the field no focus.
-//
 // A decimal field takes a full stop or a comma as its decimal separator,
 // whatever the user's locale, and shows the locale's. A character that the
 // field refuses is dropped with the system's beep.
@@ -24,10 +20,11 @@
 #include <utility>
 
 #include "protocol/setting_table.h"
+#include "wheel_with_focus.h"
 
 namespace brindex {
 
-class SpinField : public QAbstractSpinBox {
+class SpinField : public WheelWithFocus<QAbstractSpinBox> {
   Q_OBJECT
   Q_PROPERTY(double value READ Number WRITE SetNumber)
   Q_PROPERTY(double minimum READ MinimumNumber CONSTANT)
@@ -73,7 +70,6 @@ class SpinField : public QAbstractSpinBox {
 
  protected:
   StepEnabled stepEnabled() const override;
-  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // The number the text stands for, in the smallest unit, or false when the

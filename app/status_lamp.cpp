@@ -4,8 +4,8 @@
 
 namespace brindex {
 namespace {
-const QColor kOnColor(0x00, 0xFF, 0x00);
-const QColor kOffColor(0xFF, 0x00, 0x00);
+const QColor kOnColour(0x00, 0xFF, 0x00);
+const QColor kOffColour(0xFF, 0x00, 0x00);
 }  // namespace
 
 StatusLamp::StatusLamp(QWidget* parent) : QWidget(parent) {
@@ -32,17 +32,17 @@ void StatusLamp::Describe() {
   if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
-QColor StatusLamp::CurrentColor() const { return status_ ? kOnColor : kOffColor; }
+QColor StatusLamp::CurrentColour() const { return status_ ? kOnColour : kOffColour; }
 
 void StatusLamp::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
   QRadialGradient shine(bounds.center() - QPointF(bounds.width() / 5, bounds.height() / 5), bounds.width() / 1.6);
-  shine.setColorAt(0, CurrentColor().lighter(160));
-  shine.setColorAt(0.6, CurrentColor());
-  shine.setColorAt(1, CurrentColor().darker(140));
-  painter.setPen(QPen(CurrentColor().darker(200), 1));
+  shine.setColorAt(0, CurrentColour().lighter(160));
+  shine.setColorAt(0.6, CurrentColour());
+  shine.setColorAt(1, CurrentColour().darker(140));
+  painter.setPen(QPen(CurrentColour().darker(200), 1));
   painter.setBrush(shine);
   painter.drawEllipse(bounds);
 }

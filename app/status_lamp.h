@@ -16,7 +16,7 @@ class StatusLamp : public QWidget {
 
   bool Status() const { return status_; }
   void SetStatus(bool on);
-  QColor CurrentColor() const;
+  QColor CurrentColour() const;
 
   // Shown as the tooltip; empty for none.
   void SetProblem(const QString& problem);

@@ -36,8 +36,7 @@ class DeviceLink {
   DeviceLink(HidDeviceController& HidController, LinkView& view);
 
   // Points the layer's events at the handlers below, including the rescan
-  // hook. A holder that routes the events through handlers of its own calls
-  // the same methods instead.
+  // hook: the one wiring of the layer's events.
   void ConnectEvents();
 
   void HidControllerArrival(HidDevice& HidDev);

@@ -127,21 +127,17 @@ class ColourChoiceTest : public QObject {
 
   // A confirmed choice overrides what a report stored while the picker was open.
   void ConfirmOverridesAValueDecodedMeanwhile() {
-    struct DecodingPicker : ColourPicker {
-      TMainWindow* window = nullptr;
-      std::optional<PickedColour> Pick(QWidget*, ColourValue, const CustomColours& custom) override {
-        SettingsValues decoded;
-        decoded.MainColorValue = 0x00FF00;
-        decoded.IdleColorValue = 0x0000FF;
-        window->SettingsReceived(decoded);
-        return PickedColour{0xFF0000, custom};
-      }
+    TMainWindow* opened_from = nullptr;
+    const AskForColour decoding = [&opened_from](QWidget*, ColourValue, const CustomColours& custom) {
+      SettingsValues decoded;
+      decoded.MainColorValue = 0x00FF00;
+      decoded.IdleColorValue = 0x0000FF;
+      opened_from->SettingsReceived(decoded);
+      return std::optional<PickedColour>(PickedColour{0xFF0000, custom});
     };
-    auto picker = std::make_unique<DecodingPicker>();
-    DecodingPicker* raw = picker.get();
     auto bus = std::make_shared<FakeHidBus>();
-    TMainWindow window(bus->MakeBackend(), std::move(picker));
-    raw->window = &window;
+    TMainWindow window(bus->MakeBackend(), decoding);
+    opened_from = &window;
     window.show();
     QTest::mouseClick(window.MainColor, Qt::LeftButton);
     QCOMPARE(window.MainColorValue(), 0xFF0000u);

@@ -175,14 +175,13 @@ class ColourDialogTest : public QObject {
   }
 
   void ModalRunGivesTheChoiceOnlyOnOk() {
-    ColourDialogPicker picker;
     CustomColours custom{};
     WhenDialogOpens([](ColourDialog& dialog) {
       dialog.SetColour(0x112233);
       dialog.AddToCustomColours();
       QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
-    const std::optional<PickedColour> confirmed = picker.Pick(nullptr, 0xFFFFFF, custom);
+    const std::optional<PickedColour> confirmed = ColourDialog::Ask(nullptr, 0xFFFFFF, custom);
     QVERIFY(confirmed.has_value());
     QCOMPARE(confirmed->colour, 0x112233u);
     QCOMPARE(confirmed->custom_colours[0], std::optional<ColourValue>(0x112233));
@@ -191,10 +190,10 @@ class ColourDialogTest : public QObject {
       dialog.AddToCustomColours();
       QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
-    QVERIFY(!picker.Pick(nullptr, 0xFFFFFF, custom).has_value());
+    QVERIFY(!ColourDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
 
     WhenDialogOpens([](ColourDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    QVERIFY(!picker.Pick(nullptr, 0xFFFFFF, custom).has_value());
+    QVERIFY(!ColourDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
   }
 };
 

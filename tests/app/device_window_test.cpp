@@ -43,7 +43,7 @@ class DeviceWindowTest : public QObject {
     w.NoticeAndSettle();
     QVERIFY(Bound(w));
     QVERIFY(w->ActiveDevice() != nullptr);
-    QCOMPARE(w->Device_status_LED->CurrentColor(), QColor(0, 255, 0));
+    QCOMPARE(w->Device_status_LED->CurrentColour(), QColor(0, 255, 0));
     QCOMPARE(w->PhotoLevel->isEnabled(), photo_sensor);
     QCOMPARE(w->PhotoLabel->isEnabled(), photo_sensor);
 
@@ -55,7 +55,7 @@ class DeviceWindowTest : public QObject {
     w.NoticeAndSettle();
     QVERIFY(!Bound(w));
     QVERIFY(w->ActiveDevice() == nullptr);
-    QCOMPARE(w->Device_status_LED->CurrentColor(), QColor(255, 0, 0));
+    QCOMPARE(w->Device_status_LED->CurrentColour(), QColor(255, 0, 0));
     QVERIFY(!w->PhotoLevel->isEnabled());
     QVERIFY(!w->PhotoLabel->isEnabled());
   }

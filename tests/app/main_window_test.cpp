@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->PhotoLevel->isEnabled());
     QVERIFY(!w->PhotoLabel->isEnabled());
     QVERIFY(!w->Device_status_LED->Status());
-    QCOMPARE(w->Device_status_LED->CurrentColor(), QColor(255, 0, 0));
+    QCOMPARE(w->Device_status_LED->CurrentColour(), QColor(255, 0, 0));
     QCOMPARE(w->MainColor->Fill(), QColor(255, 255, 255));
     QCOMPARE(w->IdleColor->Fill(), QColor(240, 128, 0));
     QCOMPARE(w->MainColorValue(), 0xFFFFFFu);
@@ -224,7 +224,7 @@ class MainWindowTest : public QObject {
     const auto centre = [lamp] { return lamp->grab().toImage().pixelColor(lamp->width() / 2, lamp->height() / 2); };
     QVERIFY(centre().red() > 200 && centre().green() < 100);
     w->ControllerBound(true);
-    QCOMPARE(lamp->CurrentColor(), QColor(0, 255, 0));
+    QCOMPARE(lamp->CurrentColour(), QColor(0, 255, 0));
     QVERIFY(centre().green() > 200 && centre().red() < 100);
     w->ControllerBound(false);
 

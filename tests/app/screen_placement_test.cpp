@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "main_window.h"
-#include "scripted_picker.h"
 #include "screen_placement.h"
 #include "status_lamp.h"
 #include "support/fake_hid_backend.h"
@@ -35,7 +34,10 @@ QScreen* ScreenAt(const QRect& geometry) {
 
 std::unique_ptr<TMainWindow> MakeWindow() {
   auto bus = std::make_shared<FakeHidBus>();
-  return std::make_unique<TMainWindow>(bus->MakeBackend(), std::make_unique<ScriptedPicker>());
+  const AskForColour cancelled = [](QWidget*, ColourValue, const CustomColours&) -> std::optional<PickedColour> {
+    return std::nullopt;
+  };
+  return std::make_unique<TMainWindow>(bus->MakeBackend(), cancelled);
 }
 
 }  // namespace

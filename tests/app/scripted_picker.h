@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "colour_picker.h"
+#include "colour_chooser.h"
 
 namespace brindex::testing {
 
@@ -15,13 +15,20 @@ struct PickerOpening {
   CustomColours custom_colours;
 };
 
-class ScriptedPicker : public ColourPicker {
+class ScriptedPicker {
  public:
   // Both live as long as the picker's owner; the test keeps pointers to them.
   std::deque<std::optional<PickedColour>> answers;
   std::vector<PickerOpening> openings;
 
-  std::optional<PickedColour> Pick(QWidget* /*parent*/, ColourValue preset, const CustomColours& custom_colours) override {
+  // Asks this picker; it must outlive what it is given to.
+  AskForColour Asking() {
+    return [this](QWidget* /*parent*/, ColourValue preset, const CustomColours& custom_colours) {
+      return Pick(preset, custom_colours);
+    };
+  }
+
+  std::optional<PickedColour> Pick(ColourValue preset, const CustomColours& custom_colours) {
     openings.push_back({preset, custom_colours});
     if (answers.empty()) return std::nullopt;
     std::optional<PickedColour> answer = answers.front();

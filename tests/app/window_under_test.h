@@ -28,7 +28,8 @@ struct PluggedDevice {
 
 struct WindowUnderTest {
   std::shared_ptr<FakeHidBus> bus = std::make_shared<FakeHidBus>();
-  ScriptedPicker* picker = nullptr;
+  std::unique_ptr<ScriptedPicker> scripted = std::make_unique<ScriptedPicker>();  // outlives the window
+  ScriptedPicker* picker = scripted.get();
   std::unique_ptr<TMainWindow> window;
 
   explicit WindowUnderTest(const std::vector<PluggedDevice>& plugged = {}) {
@@ -38,9 +39,7 @@ struct WindowUnderTest {
         bus->SetOpenError(device.path, {OpenFailure::Kind::kAccessDenied, device.open_error});
       }
     }
-    auto scripted = std::make_unique<ScriptedPicker>();
-    picker = scripted.get();
-    window = std::make_unique<TMainWindow>(bus->MakeBackend(), std::move(scripted));
+    window = std::make_unique<TMainWindow>(bus->MakeBackend(), picker->Asking());
     window->HidController->SetFollowUpScanDelay(kQuickFollowUpMs);
     window->show();
     window->activateWindow();

@@ -39,6 +39,20 @@ class WindowEndToEndTest : public ::testing::Test {
 
   bool Lamp() const { return window_->Device_status_LED->Status(); }
 
+  // Read: the controller answers with the long-strip settings, which the
+  // window shows. Write: they go back unchanged but for the standby count,
+  // edited to 70.
+  void ReadAndWriteBack(testing::SimulatedHidDevice& controller) {
+    window_->Read_btn->click();
+    EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());
+    controller.InjectInputReport(AnswerWith(kLongStripSettings));
+    ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
+    EXPECT_EQ(ShownDifferences(*window_, kLongStripValues), "");
+    window_->Idle_LEDs->SetValue(70);
+    window_->Write_btn->click();
+    EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
+  }
+
   testing::SimulatedHidBus bus_;          // before the window: its monitor must see the testbed
   std::unique_ptr<TMainWindow> window_;   // gone before the bus, with every handle
 };
@@ -48,21 +62,11 @@ TEST_F(WindowEndToEndTest, ReadsEditsAndWritesAControllerPluggedBeforeStart) {
   Start();
   window_->show();
   ASSERT_TRUE(RunEventsUntil([&] { return Lamp(); }));
-  EXPECT_EQ(window_->Device_status_LED->CurrentColor(), QColor(0, 255, 0));
+  EXPECT_EQ(window_->Device_status_LED->CurrentColour(), QColor(0, 255, 0));
   EXPECT_TRUE(window_->PhotoLevel->isEnabled());
   EXPECT_TRUE(window_->PhotoLabel->isEnabled());
 
-  window_->Read_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());
-
-  controller.InjectInputReport(AnswerWith(kLongStripSettings));
-  ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
-  EXPECT_EQ(ShownDifferences(*window_, kLongStripValues), "");
-
-  // Written back unchanged but for the standby count, edited to 70.
-  window_->Idle_LEDs->SetValue(70);
-  window_->Write_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
+  ASSERT_NO_FATAL_FAILURE(ReadAndWriteBack(controller));
 
   bus_.Unplug(controller);
   ASSERT_TRUE(RunEventsUntil([&] { return !Lamp(); }));
@@ -140,14 +144,7 @@ TEST_F(WindowEndToEndTest, NeighboursComingAndGoingDuringScansLeaveTheController
   }
   EXPECT_TRUE(Lamp());
 
-  window_->Read_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), ReadRequest());
-  controller.InjectInputReport(AnswerWith(kLongStripSettings));
-  ASSERT_TRUE(RunEventsUntil([&] { return window_->LEDs_all->Value() == 1201; }));
-  EXPECT_EQ(ShownDifferences(*window_, kLongStripValues), "");
-  window_->Idle_LEDs->SetValue(70);
-  window_->Write_btn->click();
-  EXPECT_EQ(controller.TakeWrittenBytes(65, 5000), WriteCommandWith(WithStandbyCount(kLongStripSettings, 70)));
+  ASSERT_NO_FATAL_FAILURE(ReadAndWriteBack(controller));
 }
 
 TEST_F(WindowEndToEndTest, AControllerThatCannotBeOpenedLeavesTheLampRedAndSaysWhy) {

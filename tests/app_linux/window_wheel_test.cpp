@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
 
 #include "app/window_under_test.h"
+#include "colour_dialog.h"
 #include "slider.h"
 #include "support/event_loop.h"
 
@@ -117,6 +119,27 @@ class WindowWheelTest : public QObject {
     QVERIFY(VerticalBar(w)->value() > 0);
     QCOMPARE(w->Delay_time->Value(), 15);
     QCOMPARE(QApplication::focusWidget(), w->Write_btn);
+  }
+
+  // The colour dialog's component fields follow the window's rule.
+  void TheWheelLeavesAColourComponentWithoutFocusAlone() {
+    ColourDialog dialog(0x204060, {});
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.OkButton()->setFocus();
+    const QList<QSpinBox*> components = dialog.findChildren<QSpinBox*>();
+    QCOMPARE(components.size(), 3);
+    for (QSpinBox* component : components) {
+      TurnWheel(component, component->rect().center(), 2);
+      QCOMPARE(dialog.Colour(), 0x204060u);
+      QCOMPARE(QApplication::focusWidget(), dialog.OkButton());
+    }
+
+    QSpinBox* red = components.front();
+    red->setFocus();
+    TurnWheel(red, red->rect().center(), 2);
+    QCOMPARE(dialog.Colour(), 0x204062u);
   }
 };
 
