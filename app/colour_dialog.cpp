@@ -103,7 +103,7 @@ QWidget* ColourDialog::BuildBasicColours() {
     basic_grid_->AddCell(QColor(r, g, b), QStringLiteral("Основной цвет %1").arg(i + 1));
   }
   connect(basic_grid_, &ColourGrid::Chosen, this, [this](int index) {
-    SetColour(ToColorValue(*BasicCells()[static_cast<std::size_t>(index)]->Colour()));
+    SetColour(ToColourValue(*BasicCells()[static_cast<std::size_t>(index)]->Colour()));
   });
   return basic_grid_;
 }
@@ -133,7 +133,7 @@ QWidget* ColourDialog::BuildComponents() {
   for (QSpinBox* field : {red_, green_, blue_}) {
     connect(field, &QSpinBox::valueChanged, this, [this] {
       if (showing_) return;
-      SetColour(ToColorValue(QColor(red_->value(), green_->value(), blue_->value())));
+      SetColour(ToColourValue(QColor(red_->value(), green_->value(), blue_->value())));
     });
   }
   return box;
@@ -188,7 +188,7 @@ void ColourDialog::ShowComponents() {
 void ColourDialog::MarkSelectedBasicColour() {
   for (std::size_t i = 0; i < BasicCells().size(); ++i) {
     ColourCell* cell = BasicCells()[i];
-    cell->setChecked(ToColorValue(*cell->Colour()) == colour_);
+    cell->setChecked(ToColourValue(*cell->Colour()) == colour_);
     if (cell->isChecked()) basic_grid_->SetCurrent(static_cast<int>(i));
   }
 }

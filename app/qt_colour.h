@@ -11,7 +11,7 @@ namespace brindex {
 
 inline QColor ToQColor(ColourValue value) { return QColor(Red(value), Green(value), Blue(value)); }
 
-inline ColourValue ToColorValue(const QColor& colour) {
+inline ColourValue ToColourValue(const QColor& colour) {
   return ColourOf(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
                   static_cast<std::uint8_t>(colour.blue()));
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "protocol/hundredths_text.h"
+
 namespace brindex {
 namespace {
 
@@ -168,12 +170,7 @@ int SpinField::SeparatorAt(const QString& text, int index) const {
 
 QString SpinField::Format(std::int64_t units) const {
   if (decimals_ == 0) return QString::number(units);
-  const std::int64_t magnitude = units < 0 ? -units : units;
-  return QStringLiteral("%1%2%3%4")
-      .arg(units < 0 ? QStringLiteral("-") : QString())
-      .arg(magnitude / 100)
-      .arg(locale().decimalPoint())
-      .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+  return QString::fromStdString(HundredthsText(units, locale().decimalPoint().toStdString()));
 }
 
 std::int64_t SpinField::Clamp(std::int64_t units) const { return std::clamp(units, minimum_, maximum_); }

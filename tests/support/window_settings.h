@@ -33,8 +33,8 @@ inline std::string ShownDifferences(const TMainWindow& window, const SettingsVal
   compare("MainColorValue", shown.MainColorValue, expected.MainColorValue);
   compare("IdleColorValue", shown.IdleColorValue, expected.IdleColorValue);
   // A swatch shows its value brightened to full scale (black stays black).
-  compare("MainColor fill", ToColorValue(window.MainColor->Fill()), FullBrightColor(expected.MainColorValue));
-  compare("IdleColor fill", ToColorValue(window.IdleColor->Fill()), FullBrightColor(expected.IdleColorValue));
+  compare("MainColor fill", ToColourValue(window.MainColor->Fill()), FullBrightColor(expected.MainColorValue));
+  compare("IdleColor fill", ToColourValue(window.IdleColor->Fill()), FullBrightColor(expected.IdleColorValue));
   return out.str();
 }
 
