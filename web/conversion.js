@@ -49,6 +49,9 @@ function BrindexConversion(module) {
       return call("decode_answer") ? Array.from(settingsView()) : null;
     },
     fullBright: (colour) => call("full_bright_color", colour >>> 0) >>> 0,
+    // A colour value as the page's 0xRRGGBB, and back.
+    toRgb: (colour) => call("colour_to_rgb", colour >>> 0) >>> 0,
+    fromRgb: (rgb) => call("colour_from_rgb", rgb >>> 0) >>> 0,
     isKnownDevice(productName) {
       setProduct(productName);
       return call("is_known_device") !== 0;

@@ -221,8 +221,9 @@
     refresh(index) { this.paint(index, this.conversion.fullBright(this.colours[index])); }
 
     paint(index, shown) {
-      const [red, green, blue] = [shown & 0xff, (shown >> 8) & 0xff, (shown >> 16) & 0xff];
-      const hex = ((red << 16) | (green << 8) | blue).toString(16).padStart(6, "0").toUpperCase();
+      const rgb = this.conversion.toRgb(shown);
+      const [red, green, blue] = [rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff];
+      const hex = rgb.toString(16).padStart(6, "0").toUpperCase();
       this.swatches[index].style.backgroundColor = `#${hex}`;
       byId(`${this.swatches[index].id}_fill`).textContent = `красный ${red}, зелёный ${green}, синий ${blue}, #${hex}`;
     }
@@ -230,7 +231,7 @@
     // The picker opens with the colour value, not with what the swatch shows.
     choose(index) {
       const value = this.colours[index];
-      const hex = (((value & 0xff) << 16) | (value & 0xff00) | ((value >> 16) & 0xff)).toString(16).padStart(6, "0");
+      const hex = this.conversion.toRgb(value).toString(16).padStart(6, "0");
       const picker = byId("ColorDialog");
       picker.value = `#${hex}`;
       this.choosing = index;
@@ -241,7 +242,7 @@
     chosen(text) {
       if (this.choosing < 0) return;
       const rgb = parseInt(text.slice(1), 16);
-      this.colours[this.choosing] = ((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16);
+      this.colours[this.choosing] = this.conversion.fromRgb(rgb);
       this.refresh(this.choosing);
     }
 

@@ -106,3 +106,13 @@ BRINDEX_EXPORT std::int32_t brindex_has_photo_sensor() {
 
 // --- the colour a swatch shows ---
 BRINDEX_EXPORT std::uint32_t brindex_full_bright_color(std::uint32_t value) { return brindex::FullBrightColor(value); }
+
+// --- a colour value to and from the page's #RRGGBB (red in the high byte) ---
+BRINDEX_EXPORT std::uint32_t brindex_colour_to_rgb(std::uint32_t value) {
+  return static_cast<std::uint32_t>(brindex::Red(value)) << 16 | static_cast<std::uint32_t>(brindex::Green(value)) << 8 |
+         brindex::Blue(value);
+}
+BRINDEX_EXPORT std::uint32_t brindex_colour_from_rgb(std::uint32_t rgb) {
+  return brindex::ColourOf(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                           static_cast<std::uint8_t>(rgb));
+}
