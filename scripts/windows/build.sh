@@ -54,7 +54,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 brindex_configure_cross "$root" "$build" "$qt" "$hidapi" "$gtest" "${launcher[@]}" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-test-run.sh" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 # rcc writes SOURCE_DATE_EPOCH into the resources it makes, and ninja does
 # not know it: a build folder last built at another commit makes them anew.
