@@ -138,14 +138,21 @@ TEST_P(WindowPlacementTest, TheWholeFrameLiesOnTheScreen) {
            frame.y + frame.height <= screen.height;
   };
   // A window manager frames the window after it is mapped; the program
-  // then fits the frame.
-  if (c.window_manager) WaitFor([&] { return on_screen(x.FrameOf(window)); });
-  const XRect frame = x.FrameOf(window);
+  // then fits the frame, asking for a new size, which the window manager
+  // gives a moment later. What is judged is the window once it has settled.
   XSizeHints hints{};
-  long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(x.get(), window, &hints, &supplied));
   XWindowAttributes client{};
-  ASSERT_TRUE(XGetWindowAttributes(x.get(), window, &client));
+  const auto read_size = [&] {
+    long supplied = 0;
+    return XGetWMNormalHints(x.get(), window, &hints, &supplied) != 0 &&
+           XGetWindowAttributes(x.get(), window, &client) != 0;
+  };
+  WaitFor([&] {
+    return on_screen(x.FrameOf(window)) && read_size() && client.width == hints.width &&
+           client.height == hints.height;
+  });
+  const XRect frame = x.FrameOf(window);
+  ASSERT_TRUE(read_size());
   if (hints.flags & PResizeInc) {
     EXPECT_EQ(client.width % hints.width_inc, 0);
     EXPECT_EQ(client.height % hints.height_inc, 0);
