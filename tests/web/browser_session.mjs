@@ -2,7 +2,7 @@
 // tests' controller host (under umockdev-wrapper) starts chromium through
 // chromium-child.sh, and puppeteer-core connects to it. Each session has its
 // own profile, so nothing that one grants or stores reaches the next.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -10,6 +10,7 @@ import path from "node:path";
 import readline from "node:readline";
 import puppeteer from "puppeteer-core";
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(here, "../../build-web"));
 const host = path.join(build, "native/tests/controller_host");
@@ -64,11 +65,20 @@ export class Session {
       if (next) next(line); else this.lines.push(line);
     });
     this.exited = new Promise((resolve) => this.host.on("exit", resolve));
-    await this.nextLine();  // "pid N"
-    const port = await this.devToolsPort();
-    this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
-    this.page = (await this.browser.pages())[0] ?? (await this.browser.newPage());
-    await this.page.setViewport({ width: 560, height: 480 });
+    try {
+      await this.nextLine();  // "pid N"
+      const port = await this.devToolsPort();
+      this.browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+      this.page = (await this.browser.pages())[0] ?? (await this.browser.newPage());
+      await this.page.setViewport({ width: 560, height: 480 });
+      // Waits end as soon as what they wait for is there; these bounds only
+      // keep a loaded machine from failing a case that is merely slow.
+      this.page.setDefaultTimeout(120000);
+      this.page.setDefaultNavigationTimeout(120000);
+    } catch (error) {
+      await this.end();
+      throw error;
+    }
   }
 
   nextLine() {
@@ -95,7 +105,8 @@ export class Session {
 
   async devToolsPort() {
     const file = path.join(this.profile, "DevToolsActivePort");
-    for (let i = 0; i < 600; ++i) {
+    // Two minutes: a loaded machine can take that long to start it.
+    for (let i = 0; i < 2400; ++i) {
       if (fs.existsSync(file)) {
         const [port] = fs.readFileSync(file, "utf8").split("\n");
         if (port) return Number(port);
@@ -108,8 +119,17 @@ export class Session {
   async close() {
     // Closed from inside first, so that it has let go of its profile.
     await this.browser?.close().catch(() => {});
+    await this.end();
+  }
+
+  // Ends the host and whatever of chromium outlives it. A chromium left
+  // behind (its shell gone before it) would hold the host's output open,
+  // and with it this test run, for good; it is known by its own profile.
+  async end() {
     this.host.stdin.end("quit\n");
-    await this.exited;
+    const ended = await Promise.race([this.exited.then(() => true), sleep(10000).then(() => false)]);
+    if (!ended) this.host.kill("SIGKILL");
+    spawnSync("pkill", ["-KILL", "-f", "--", `user-data-dir=${this.profile}`]);
     // Helper processes may still be leaving.
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
   }

@@ -83,7 +83,7 @@ test("read: one request, byte for byte, and the answer in every field; a write s
     assert.equal(start.status, "подключено");
 
     await page.click("#Read_btn");
-    assert.equal(await session.written(65, 3000), readRequest);
+    assert.equal(await session.written(65, 30000), readRequest);
     assert.equal(await session.written(1, 300), "-", "more than one request");
 
     await session.inject(answer);
@@ -94,7 +94,7 @@ test("read: one request, byte for byte, and the answer in every field; a write s
 
     // Every value read goes back unchanged, the sensor byte 53 included.
     await page.click("#Write_btn");
-    assert.equal(await session.written(65, 3000), "0077" + hex(answer.subarray(1, 20)) + "00".repeat(44));
+    assert.equal(await session.written(65, 30000), "0077" + hex(answer.subarray(1, 20)) + "00".repeat(44));
   });
 });
 
@@ -102,7 +102,7 @@ test("write: the start values byte for byte; edits within the fields' ranges, th
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Write_btn");
-    assert.equal(await session.written(65, 3000),
+    assert.equal(await session.written(65, 30000),
       "0077" + "0100" + "0300" + "ffffff" + "303000" + "f401" + "7701" + "02" + "0a00" + "6400" + "00".repeat(44));
 
     await typeInto(page, "LEDs_all", "20000");
@@ -122,7 +122,7 @@ test("write: the start values byte for byte; edits within the fields' ranges, th
     assert.equal((await shown(page)).Idle_LEDs, "0");
 
     await page.click("#Write_btn");
-    const report = await session.written(65, 3000);
+    const report = await session.written(65, 30000);
     // 1201 LEDs: 20 s is 473 long ticks; 2.12 s is 53 ticks, as the controller reads them back.
     assert.equal(report, "0077" + "b104" + "0000" + "ffffff" + "303000" + "d901" + "1900" + "35" + "0a00" + "6400" +
       "00".repeat(44));
@@ -165,7 +165,7 @@ test("a device that is not the controller is never written to", async () => {
     await session.plug();
     await lampIs(page, true);
     await page.click("#Read_btn");
-    assert.equal(await session.written(65, 3000), readRequest);
+    assert.equal(await session.written(65, 30000), readRequest);
     await session.unplug();
     await lampIs(page, false);
     await page.click("#Write_btn");
@@ -189,7 +189,7 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
     await session.plug();
     await lampIs(page, true);
     await page.click("#Read_btn");
-    assert.equal(await session.written(65, 3000), readRequest);
+    assert.equal(await session.written(65, 30000), readRequest);
   });
 });
 
@@ -202,7 +202,7 @@ test("a controller that cannot be opened: the lamp stays off and says why; the n
     await lampIs(page, true);
     assert.equal((await shown(page)).status, "подключено");
     await page.click("#Read_btn");
-    assert.equal(await session.written(65, 3000), readRequest);
+    assert.equal(await session.written(65, 30000), readRequest);
   });
 });
 
@@ -230,7 +230,7 @@ test("the page works from its file, as one self-contained file", async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Read_btn");
-    assert.equal(await session.written(65, 3000), readRequest);
+    assert.equal(await session.written(65, 30000), readRequest);
   }, { url: `file://${path.join(build, "brindex.html")}` });
 });
 
@@ -249,7 +249,7 @@ test("a colour chosen is written, the picker opens with the value, and nothing i
     await page.click("#MainColor");
     assert.equal(await page.evaluate(() => window.pickerOpened), "#ffffff");  // cancelled: no change
     await page.click("#Write_btn");
-    assert.equal((await session.written(65, 3000)).slice(12, 24), "ffffff" + "408000");
+    assert.equal((await session.written(65, 30000)).slice(12, 24), "ffffff" + "408000");
 
     const stored = await page.evaluate(async () => ({
       cookie: document.cookie,

@@ -37,7 +37,9 @@ else
 fi
 
 echo "-- the module against the native exports"
-BRINDEX_WEB_BUILD=$build node --test --test-reporter=tap tests/web/protocol_compare.test.mjs \
+# Bounded, so that a case that hangs fails the stage instead of holding it.
+BRINDEX_WEB_BUILD=$build timeout -k 10 900 node --test --test-reporter=tap --test-timeout=600000 \
+  tests/web/protocol_compare.test.mjs \
   >"$work/compare.log" 2>&1
 grep -E '^(not )?ok ' "$work/compare.log"
 sed -n '/^not ok/,/^  \.\.\.$/p' "$work/compare.log"
@@ -46,7 +48,8 @@ count_node "$work/compare.log"
 echo "-- the page in chromium"
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 tests/web/with-device-grant.sh \
-  env BRINDEX_WEB_BUILD="$build" node --test --test-reporter=tap --test-concurrency=1 tests/web/page.test.mjs \
+  env BRINDEX_WEB_BUILD="$build" timeout -k 10 900 node --test --test-reporter=tap --test-concurrency=1 \
+  --test-timeout=240000 tests/web/page.test.mjs \
   >"$work/page.log" 2>&1
 grep -E "^(not )?ok " "$work/page.log"
 sed -n '/^not ok/,/^  \.\.\.$/p' "$work/page.log"
