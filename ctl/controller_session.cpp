@@ -89,14 +89,12 @@ ExitCode ControllerSession::OpenFailed(const ControllerEntry& controller, const 
                    << "; nothing was sent\n";
       return kExitUnavailable;
     case OpenFailure::Kind::kAccessDenied:
-      console_.err << kProgram << "cannot open " << controller.path << ": " << failure.text << '\n';
-      return kExitNoPermission;
     case OpenFailure::Kind::kNone:
     case OpenFailure::Kind::kOther:
       break;
   }
   console_.err << kProgram << "cannot open " << controller.path << ": " << failure.text << '\n';
-  return kExitIoError;
+  return failure.kind == OpenFailure::Kind::kAccessDenied ? kExitNoPermission : kExitIoError;
 }
 
 std::optional<ExitCode> ControllerSession::AwaitSettings(std::vector<std::uint8_t>& data, const char* what) {

@@ -35,6 +35,23 @@ run_suite() {
   run_tests "$dir"
 }
 
+# Runs a stage whose log closes with "PREFIX: N passed, N failed, N skipped"
+# and adds its counts; a stage that fails, or gives no count, ends the run.
+#   run_counted_stage PREFIX NAME LOG COMMAND...
+run_counted_stage() {
+  local prefix=$1 name=$2 log=$3 status=0 counts stage_passed stage_failed stage_skipped
+  shift 3
+  mkdir -p "$(dirname "$log")"
+  "$@" 2>&1 | tee "$log" || status=$?
+  counts=$(sed -n "s/^$prefix: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped\$/\1 \2 \3/p" "$log" |
+    tail -n 1)
+  [[ -n $counts ]] || { echo "The $name gave no count"; exit 1; }
+  read -r stage_passed stage_failed stage_skipped <<<"$counts"
+  ((status == 0 && stage_failed == 0)) || exit 1
+  passed=$((passed + stage_passed))
+  skipped=$((skipped + stage_skipped))
+}
+
 # The normal build is the Debian package build: dpkg-buildpackage compiles
 # the tree with its tests and Debian's flags (its own test run left to the
 # full one here), and the tests check the .deb files it made.
@@ -53,31 +70,15 @@ BRINDEX_DEBS=$PWD/build-deb run_tests "build-deb/source/obj-$(dpkg-architecture 
 # guest opens the page too.
 echo "== Web page: emscripten, and chromium over WebHID"
 web_start=$(date +%s)
-web_status=0
-mkdir -p build-web
-{ scripts/build-web.sh --test && tests/web/run-stage.sh build-web; } 2>&1 | tee build-web/stage.log || web_status=$?
-web_counts=$(sed -n 's/^web: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
-  build-web/stage.log | tail -n 1)
-[[ -n $web_counts ]] || { echo "The web stage gave no count"; exit 1; }
-read -r web_passed web_failed web_skipped <<<"$web_counts"
-((web_status == 0 && web_failed == 0)) || exit 1
-passed=$((passed + web_passed))
-skipped=$((skipped + web_skipped))
+build_and_test_web() { scripts/build-web.sh --test && tests/web/run-stage.sh build-web; }
+run_counted_stage web "web stage" build-web/stage.log build_and_test_web
 echo "== Web stage took $(( $(date +%s) - web_start )) s"
 
 # The packages against Debian's own kernel under qemu, with the controller
 # as a real USB HID device (tests/kernel/run-stage.sh).
 echo "== Real kernel: the packages under qemu with USB HID gadgets"
 kernel_start=$(date +%s)
-kernel_status=0
-tests/kernel/run-stage.sh build-deb 2>&1 | tee build-deb/kernel-stage.log || kernel_status=$?
-kernel_counts=$(sed -n 's/^kernel: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped$/\1 \2 \3/p' \
-  build-deb/kernel-stage.log | tail -n 1)
-[[ -n $kernel_counts ]] || { echo "The real-kernel stage gave no count"; exit 1; }
-read -r kernel_passed kernel_failed kernel_skipped <<<"$kernel_counts"
-((kernel_status == 0 && kernel_failed == 0)) || exit 1
-passed=$((passed + kernel_passed))
-skipped=$((skipped + kernel_skipped))
+run_counted_stage kernel "real-kernel stage" build-deb/kernel-stage.log tests/kernel/run-stage.sh build-deb
 echo "== Real-kernel stage took $(( $(date +%s) - kernel_start )) s"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_start=$(date +%s)
@@ -121,15 +122,9 @@ if [[ ${BRINDEX_SKIP_WINDOWS:-} == 1 ]]; then
 else
   echo "== Windows build (mingw-w64, tests under wine, zip and installer)"
   windows_start=$(date +%s)
-  mkdir -p build-win
   # The harness of its HID-bus cases is a Linux program: the package build's.
   BRINDEX_WINE_HARNESS=$PWD/build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/tests/wine_linux/wine_hid_harness_test \
-    scripts/windows/build.sh 2>&1 | tee build-win/build.log
-  windows_counts=$(sed -n 's/^windows: \([0-9]*\) passed, 0 failed, \([0-9]*\) skipped$/\1 \2/p' build-win/build.log | tail -n 1)
-  [[ -n $windows_counts ]] || { echo "The Windows stage gave no count"; exit 1; }
-  read -r windows_passed windows_skipped <<<"$windows_counts"
-  passed=$((passed + windows_passed))
-  skipped=$((skipped + windows_skipped))
+    run_counted_stage windows "Windows stage" build-win/build.log scripts/windows/build.sh
   echo "== Windows build took $(( $(date +%s) - windows_start )) s"
 fi
 
