@@ -107,9 +107,7 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
 
  private:
   void BuildDesign();
-  void BuildFields(QWidget& area, const DesignScale& scale);
-  void BuildColours(QWidget& area, const DesignScale& scale);
-  void BuildCommandsAndLamp(QWidget& area, const DesignScale& scale);
+  void BuildControls(QWidget& area, const DesignScale& scale);
   void WireEvents();
   void ChooseColour(ColourValue& value, ColourSwatch& swatch);
 

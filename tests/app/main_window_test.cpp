@@ -10,12 +10,14 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QVersionNumber>
 
 #include <set>
 
 #include "colour_swatch.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "protocol/brindex_version.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -40,7 +42,9 @@ class MainWindowTest : public QObject {
  private slots:
   void StartsAsDesigned() {
     WindowUnderTest w;
-    QCOMPARE(w->windowTitle(), QStringLiteral("Brindex v3.1"));
+    // The program and its major and minor version.
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(BRINDEX_VERSION));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brindex v%1.%2").arg(version.majorVersion()).arg(version.minorVersion()));
     QCOMPARE(w->LEDs_all->text(), QStringLiteral("1"));
     QCOMPARE(w->Idle_LEDs->text(), QStringLiteral("3"));
     QCOMPARE(w->ON_time->text(), QStringLiteral("20"));
