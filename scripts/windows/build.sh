@@ -140,6 +140,9 @@ scripts/windows/check-binaries.sh "$dist/brindex-$version-win64" "$build"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
+# The checks below find the program's window by its title.
+BRINDEX_WINDOW_TITLE=$(scripts/window-title.sh "$build")
+export BRINDEX_WINDOW_TITLE
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
   "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png" \
