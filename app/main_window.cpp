@@ -102,9 +102,9 @@ QPushButton* NewButton(QWidget& area, const design::Button& design, const Design
 
 TMainWindow::TMainWindow(std::unique_ptr<HidBackend> backend, AskForColour ask, QWidget* parent)
     : QWidget(parent),
-      HidControllerComponent{std::make_unique<HidDeviceController>(std::move(backend))},
-      DeviceLink(*HidController, *this),
-      ColorDialog(std::move(ask)) {
+      HidController(std::make_unique<HidDeviceController>(std::move(backend))),
+      ColorDialog(std::move(ask)),
+      link_(*HidController, shown_) {
   InstallWindowAccessibility();
   BuildDesign();
   WireEvents();
@@ -188,7 +188,7 @@ void TMainWindow::BuildControls(QWidget& area, const DesignScale& scale) {
 
 void TMainWindow::WireEvents() {
   HidController->SetDevThreadSleepTime(50);
-  ConnectEvents();
+  link_.ConnectEvents();
 
   connect(Read_btn, &QPushButton::clicked, this, &TMainWindow::Read_btnClick);
   connect(Write_btn, &QPushButton::clicked, this, &TMainWindow::Write_btnClick);
