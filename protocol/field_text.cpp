@@ -80,7 +80,7 @@ std::int64_t SteppedFieldValue(const FieldForm& form, std::int64_t units, int st
 }
 
 std::u16string FormatFieldText(const FieldForm& form, std::int64_t units, std::u16string_view point) {
-  const std::string ascii = form.decimals == 0 ? std::to_string(units) : HundredthsText(units);
+  const std::string ascii = form.decimals == 0 ? WholeNumberText(units) : HundredthsText(units);
   std::u16string text;
   for (const char character : ascii) {
     if (character == '.') {
