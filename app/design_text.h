@@ -1,7 +1,6 @@
 #pragma once
 // The design's texts (protocol/window_design.h, UTF-8) as the toolkit's.
 
-#include <QRect>
 #include <QString>
 
 #include <string_view>
@@ -13,7 +12,5 @@ namespace brindex {
 inline QString DesignText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-inline QRect DesignRect(const design::Box& box) { return {box.left, box.top, box.width, box.height}; }
 
 }  // namespace brindex
