@@ -105,3 +105,20 @@ test("the page's fields take the window's keystrokes", async () => {
     assert.deepEqual(failures, []);
   });
 });
+
+test("the page's policy allows no base URL and no form submission", async () => {
+  await withPage(async (page) => {
+    await page.evaluate(() => {
+      window.violated = [];
+      document.addEventListener("securitypolicyviolation", (event) => window.violated.push(event.effectiveDirective));
+      const base = document.createElement("base");
+      base.href = "https://example.invalid/";
+      document.head.append(base);
+      document.getElementById("settings").requestSubmit();
+    });
+    // The browser reports each refusal in a task of its own.
+    await page.waitForFunction(() => window.violated.length >= 2);
+    assert.deepEqual(await page.evaluate(() => window.violated.sort()), ["base-uri", "form-action"]);
+    assert.equal(await page.evaluate(() => document.baseURI === location.href), true);
+  });
+});
