@@ -1,11 +1,13 @@
 #pragma once
-// brindexctl's exit codes, the values of BSD's sysexits.h, spelt out here
-// because Windows has no such header.
+// brindexctl's exit codes: 1 is diff's "they differ", as diff(1) has it;
+// the others are the values of BSD's sysexits.h, spelt out here because
+// Windows has no such header.
 
 namespace brindex::ctl {
 
 enum ExitCode : int {
   kExitOk = 0,
+  kExitDiffers = 1,       // diff: the controller and the document differ
   kExitUsage = 64,        // EX_USAGE: the command line is wrong
   kExitDataError = 65,    // EX_DATAERR: a bad document or value
   kExitNoInput = 66,      // EX_NOINPUT: the file cannot be read
