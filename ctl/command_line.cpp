@@ -81,6 +81,7 @@ int RunCommandLine(const QStringList& arguments, const BackendFactory& make_back
   device_options.device = parser.value(device).toStdString();
   device_options.json = parser.isSet(option(Option::kJson));
   device_options.verify = !parser.isSet(option(Option::kNoVerify));
+  device_options.accept_limited = parser.isSet(option(Option::kAcceptLimited));
   if (const QCommandLineOption& timeout = option(Option::kTimeout); parser.isSet(timeout)) {
     bool ok = false;
     const qlonglong ms = parser.value(timeout).toLongLong(&ok);

@@ -5,7 +5,7 @@ namespace {
 
 using enum Option;
 
-constexpr std::array<OptionEntry, 7> kOptions{{
+constexpr std::array<OptionEntry, 8> kOptions{{
     {kDevice, "d", "device", OptionValue::kDevicePath, "PATH",
      "use the controller at PATH (a path from list); without\n"
      "it the first recognised controller that opens is used",
@@ -19,6 +19,11 @@ constexpr std::array<OptionEntry, 7> kOptions{{
      "(default 2000)",
      false},
     {kNoVerify, "", "no-verify", OptionValue::kNone, "", "write and set: do not read the settings back", false},
+    {kAcceptLimited, "", "accept-limited", OptionValue::kNone, "",
+     "set: where the controller holds a value that a setting\n"
+     "not named cannot take, write the value that read shows\n"
+     "instead of refusing",
+     false},
     {kHelp, "h", "help", OptionValue::kNone, "", "print this help and exit", true},
     {kVersion, "V", "version", OptionValue::kNone, "", "print the version and exit", true},
     // The bash completion's question; for no person, so --help leaves it out.
@@ -47,9 +52,11 @@ constexpr std::array<CommandEntry, 4> kCommands{{
      OptionBit(kDevice) | OptionBit(kTimeout) | OptionBit(kNoVerify)},
     {Command::kSet, "set", "set NAME=VALUE...",
      "read the settings, change the named ones, write and\n"
-     "compare as write does",
+     "compare as write does; nothing is written when another\n"
+     "program changed the settings meanwhile, or when writing\n"
+     "would change a setting not named",
      Arguments::kAssignments, "set takes one or more NAME=VALUE",
-     OptionBit(kDevice) | OptionBit(kTimeout) | OptionBit(kNoVerify)},
+     OptionBit(kDevice) | OptionBit(kTimeout) | OptionBit(kNoVerify) | OptionBit(kAcceptLimited)},
 }};
 
 }  // namespace

@@ -13,7 +13,16 @@
 
 namespace brindex::ctl {
 
-enum class Option : std::uint8_t { kDevice, kJson, kTimeout, kNoVerify, kHelp, kVersion, kCompletionWords };
+enum class Option : std::uint8_t {
+  kDevice,
+  kJson,
+  kTimeout,
+  kNoVerify,
+  kAcceptLimited,
+  kHelp,
+  kVersion,
+  kCompletionWords,
+};
 
 // What an option's value is, for the completion.
 enum class OptionValue : std::uint8_t {

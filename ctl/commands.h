@@ -20,6 +20,9 @@ struct DeviceOptions {
   std::string device;  // a path from `list`; empty: the first recognised controller that opens
   int timeout_ms = 2000;
   bool verify = true;
+  // set: write the values as read where the controller holds one that the
+  // setting cannot (see held_settings.h), rather than refuse.
+  bool accept_limited = false;
   bool json = false;
 };
 

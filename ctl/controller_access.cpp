@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "device/identification.h"
@@ -45,9 +46,17 @@ bool ControllerChannel::Send(const ReportBytes& report) {
   return written == static_cast<int>(report.size());
 }
 
-Answer ControllerChannel::AwaitAnswer(int timeout_ms) {
+bool ControllerChannel::LockAgainstCompanions(Deadline deadline) {
+  constexpr std::chrono::milliseconds kPoll{10};
+  while (!connection_->TryLockAgainstCompanions()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
+
+Answer ControllerChannel::AwaitAnswer(Deadline deadline) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   Answer answer;
   const bool numbered = connection_->UsesNumberedReports();
   while (true) {

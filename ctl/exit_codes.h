@@ -14,7 +14,11 @@ enum ExitCode : int {
   kExitUnavailable = 69,  // EX_UNAVAILABLE: no controller
   kExitOsError = 71,      // EX_OSERR: the system could not list the HID devices
   kExitIoError = 74,      // EX_IOERR: writing to or reading from the controller failed
-  kExitTempFail = 75,     // EX_TEMPFAIL: no answer in time
+  kExitTempFail = 75,     // EX_TEMPFAIL: no answer in time, or another brindexctl kept the controller
+  // The settings changed between set's read and its write: another program
+  // wrote them, and set wrote nothing. The next value after EX_TEMPFAIL, not
+  // sysexits' EX_PROTOCOL.
+  kExitChanged = 76,
   kExitNoPermission = 77, // EX_NOPERM: the controller may not be opened
 };
 

@@ -82,12 +82,18 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
 int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& console) {
   ControllerSession session(backend, options, console);
   if (auto failed = session.Open()) return *failed;
-  SettingsValues values;
-  if (auto failed = session.ReadSettings(values)) return *failed;
+  HeldSettings held;
+  if (auto failed = session.ReadSettings(held)) return *failed;
   if (options.json) {
-    console.out << SettingsDocument(values).toStdString();
+    console.out << SettingsDocument(held.values).toStdString();
   } else {
-    PrintSettingsText(values, session.controller().photo_sensor, console.out);
+    PrintSettingsText(held.values, session.controller().photo_sensor, console.out);
+  }
+  // The output is the values as a write would give them back; what the
+  // controller really holds is said beside it, not in it.
+  for (const LimitedSetting& limited : LimitedSettings(held)) {
+    console.err << kProgram << limited.field->key << ": the controller holds " << limited.held
+                << ", which the setting cannot take; shown as " << limited.shown << '\n';
   }
   return kExitOk;
 }

@@ -1,5 +1,7 @@
 // `write` and `set`: every value is checked before anything is sent.
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "assignments.h"
@@ -15,6 +17,31 @@ namespace {
 void ReportWritten(const ControllerSession& session, const DeviceOptions& options, Console& console) {
   console.err << kProgram << "settings written to " << session.controller().path
               << (options.verify ? " and read back unchanged" : " (not read back)") << '\n';
+}
+
+// Writing the values as read would change each setting that the controller
+// holds outside what it can take; one not named is not set's to change.
+std::optional<int> RefuseUnnamedChanges(const HeldSettings& held, const std::vector<Change>& changes,
+                                        const ControllerSession& session, const DeviceOptions& options,
+                                        Console& console) {
+  if (options.accept_limited) return std::nullopt;
+  std::vector<LimitedSetting> unnamed;
+  for (const LimitedSetting& limited : LimitedSettings(held)) {
+    const bool named = std::any_of(changes.begin(), changes.end(),
+                                   [&](const Change& change) { return change.field == limited.field; });
+    if (!named) unnamed.push_back(limited);
+  }
+  if (unnamed.empty()) return std::nullopt;
+  console.err << kProgram << session.controller().path
+              << " holds values that these settings cannot take, and writing would change them:\n";
+  for (const LimitedSetting& limited : unnamed) {
+    console.err << "  " << limited.field->key << ": the controller holds " << limited.held << ", written as "
+                << limited.shown << '\n';
+  }
+  console.err << kProgram
+              << "name each with the value it is to have, or give --accept-limited to write the values shown; "
+                 "nothing was written\n";
+  return kExitDataError;
 }
 
 }  // namespace
@@ -53,9 +80,27 @@ int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vec
       return kExitDataError;
     }
   }
-  SettingsValues values;
-  if (auto failed = session.ReadSettings(values)) return *failed;
+  HeldSettings first;
+  if (auto failed = session.ReadSettings(first)) return *failed;
+  if (auto refused = RefuseUnnamedChanges(first, changes, session, options, console)) return *refused;
+  SettingsValues values = first.values;
   for (const Change& change : changes) change.field->setting.set(values, change.value);
+  // Just before writing, so that a change by another program since the
+  // first read is not undone.
+  HeldSettings again;
+  if (auto failed = session.ReadSettings(again)) return *failed;
+  const std::vector<DifferingSetting> changed = DifferingSettings(first.report, first.values, again.report, again.values);
+  if (!changed.empty()) {
+    console.err << kProgram << "the settings of " << session.controller().path
+                << " changed since set read them; another program wrote them, and nothing was written:\n";
+    for (const DifferingSetting& difference : changed) {
+      console.err << "  " << difference.field->key << ": " << difference.one << " when first read, now "
+                  << difference.other;
+      if (difference.same_text) console.err << " (bytes " << difference.one_bytes << ", now " << difference.other_bytes << ")";
+      console.err << '\n';
+    }
+    return kExitChanged;
+  }
   if (auto failed = session.WriteSettings(values)) return *failed;
   ReportWritten(session, options, console);
   return kExitOk;

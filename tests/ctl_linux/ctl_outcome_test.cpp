@@ -146,5 +146,138 @@ TEST_F(CtlLocaleTest, SystemErrorTextsAreEnglishUtf8InEveryLocale) {
   }
 }
 
+// kExampleSettings with `leds` LEDs.
+Bytes WithLedCount(Bytes settings, std::uint16_t leds) {
+  settings[0] = static_cast<std::uint8_t>(leds & 0xFF);
+  settings[1] = static_cast<std::uint8_t>(leds >> 8);
+  return settings;
+}
+
+class CtlAnswerTest : public CtlOutcomeTest {
+ protected:
+  CtlResult Run(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+    return RunBrindexctl({list, {}});
+  }
+};
+
+// Each answer comes twice, the second 50 ms after the first: set's read
+// repeats its answer while the read-back waits for its own.
+TEST_F(CtlAnswerTest, ARepeatedAnswerIsNoProofThatAWriteWasNotKept) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExampleSettings);
+  controller.RepeatEachAnswerAfter(50);
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    const std::uint16_t leds = static_cast<std::uint16_t>(6 + run);
+    const CtlResult result = Run({"set", "led_count=" + std::to_string(leds)});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "brindexctl: settings written to " + device.devnode() + " and read back unchanged\n");
+    EXPECT_EQ(controller.Settings(), WithLedCount(kExampleSettings, leds));
+  }
+}
+
+TEST_F(CtlAnswerTest, AControllerThatKeepsItsOwnStillFailsTheWriteAmidRepeats) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController stubborn(device, kExampleSettings, AnsweringController::Mode::kKeepsItsOwn);
+  stubborn.RepeatEachAnswerAfter(50);
+  const CtlResult result = Run({"set", "led_count=6", "--timeout", "500"});
+  EXPECT_EQ(result.exit_code, 74);
+  EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
+                            " did not keep the settings written:\n  led_count: written 6, the controller has 300\n");
+}
+
+// Another program writes 500 LEDs right after set's first read: set writes
+// nothing, says so with its own status, and the other change stays.
+TEST_F(CtlAnswerTest, SetDoesNotUndoAChangeMadeBetweenItsReadAndItsWrite) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExampleSettings);
+  const Bytes theirs = WithLedCount(kExampleSettings, 500);
+  controller.ChangeSettingsAfterAnswer(1, theirs);
+  const CtlResult result = Run({"set", "main_colour=#ff0000"});
+  EXPECT_EQ(result.exit_code, 76);
+  EXPECT_EQ(result.err, "brindexctl: the settings of " + device.devnode() +
+                            " changed since set read them; another program wrote them, and nothing was written:\n"
+                            "  led_count: 300 when first read, now 500\n");
+  EXPECT_EQ(controller.Settings(), theirs);
+  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), ReadRequest()}));
+}
+
+// Two sets at once on a slow controller: the second waits for the first,
+// so neither undoes the other and both read back what they wrote.
+TEST_F(CtlAnswerTest, TwoSetsAtOnceTakeTurnsAndBothChangesStay) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExampleSettings);
+  controller.DelayEachAnswer(30);
+  const CtlResult result = Shell(
+      "\"$BRINDEXCTL\" set led_count=6 2>\"$DIR/first\" & first=$!; "
+      "\"$BRINDEXCTL\" set main_colour=#ff0000 2>\"$DIR/second\"; second=$?; wait $first; echo \"$? $second\"");
+  EXPECT_EQ(result.out, "0 0\n") << FileText(dir_.filePath(QStringLiteral("first")))
+                                 << FileText(dir_.filePath(QStringLiteral("second")));
+  Bytes both = WithLedCount(kExampleSettings, 6);
+  both[4] = 0x00;  // green, red, blue
+  both[5] = 0xFF;
+  both[6] = 0x00;
+  EXPECT_EQ(controller.Settings(), both);
+  // One after the other: read, read, write, read-back each.
+  const std::vector<Bytes> writes = controller.Writes();
+  ASSERT_EQ(writes.size(), 8u);
+  for (std::size_t i : {0u, 1u, 3u, 4u, 5u, 7u}) EXPECT_EQ(writes[i], ReadRequest()) << i;
+}
+
+// 0 LEDs, ON 10 ticks (0.4 s), delay 510 ticks (20.4 s), sensor 200 ticks
+// (8 s), photo 0 s, sensitivity 5000: each outside what its field takes.
+const Bytes kOutOfRange{0x00, 0x00, 0x0A, 0x00, 0x34, 0x12, 0x56, 0x30, 0x30, 0x00,
+                        0x0A, 0x00, 0xFE, 0x01, 200,  0x00, 0x00, 0x88, 0x13};
+
+TEST_F(CtlAnswerTest, ValuesHeldOutOfRangeAreNamedAndNeverChangedUnasked) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kOutOfRange);
+  const std::string named =
+      "  led_count: the controller holds 0, written as 1\n"
+      "  on_time_s: the controller holds 0.40 (10 ticks), written as 1\n"
+      "  off_delay_s: the controller holds 20.40 (510 ticks), written as 20\n"
+      "  sensor_min_signal_s: the controller holds 8.00 (200 ticks), written as 2.50\n"
+      "  photo_min_signal_s: the controller holds 0, written as 1\n"
+      "  photo_sensitivity: the controller holds 5000, written as 1000\n";
+
+  CtlResult result = Run({"read", "--json"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("\"led_count\": 1,"));
+  EXPECT_EQ(result.err,
+            "brindexctl: led_count: the controller holds 0, which the setting cannot take; shown as 1\n"
+            "brindexctl: on_time_s: the controller holds 0.40 (10 ticks), which the setting cannot take; shown as 1\n"
+            "brindexctl: off_delay_s: the controller holds 20.40 (510 ticks), which the setting cannot take; shown as 20\n"
+            "brindexctl: sensor_min_signal_s: the controller holds 8.00 (200 ticks), which the setting cannot take; "
+            "shown as 2.50\n"
+            "brindexctl: photo_min_signal_s: the controller holds 0, which the setting cannot take; shown as 1\n"
+            "brindexctl: photo_sensitivity: the controller holds 5000, which the setting cannot take; shown as 1000\n");
+
+  result = Run({"set", "main_colour=#ff0000"});
+  EXPECT_EQ(result.exit_code, 65);
+  EXPECT_EQ(result.err, "brindexctl: " + device.devnode() +
+                            " holds values that these settings cannot take, and writing would change them:\n" + named +
+                            "brindexctl: name each with the value it is to have, or give --accept-limited to write "
+                            "the values shown; nothing was written\n");
+  EXPECT_EQ(controller.Settings(), kOutOfRange);
+
+  // Named, a setting is the user's to change; the rest still refuse.
+  result = Run({"set", "main_colour=#ff0000", "led_count=5", "on_time_s=2", "off_delay_s=20",
+                "sensor_min_signal_s=2.48", "photo_min_signal_s=1"});
+  EXPECT_EQ(result.exit_code, 65);
+  EXPECT_THAT(result.err, HasSubstr(":\n  photo_sensitivity: the controller holds 5000, written as 1000\nbrindexctl: name"));
+  EXPECT_EQ(controller.Settings(), kOutOfRange);
+
+  result = Run({"set", "main_colour=#ff0000", "--accept-limited"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const Bytes limited{0x01, 0x00, 0x0A, 0x00, 0x00, 0xFF, 0x00, 0x30, 0x30, 0x00,
+                      0x19, 0x00, 0xF4, 0x01, 62,   0x01, 0x00, 0xE8, 0x03};
+  EXPECT_EQ(controller.Settings(), limited);
+  // Nothing is held out of range any more.
+  result = Run({"read"});
+  EXPECT_EQ(result.err, "");
+}
+
 }  // namespace
 }  // namespace brindex::testing
