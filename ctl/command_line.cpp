@@ -77,6 +77,13 @@ int RunCommandLine(const QStringList& arguments, const BackendFactory& make_back
   if (parser.values(device).contains(QString())) {
     return usage_error("--device takes a device path from brindexctl list, not an empty text");
   }
+  // A value given twice is a mistake whichever is meant: the first is no
+  // more the user's than the last.
+  for (const OptionEntry& entry : Options()) {
+    if (entry.value != OptionValue::kNone && parser.values(option(entry.option)).size() > 1) {
+      return usage_error("--" + std::string(entry.long_name) + " is given more than once");
+    }
+  }
   DeviceOptions device_options;
   device_options.device = parser.value(device).toStdString();
   device_options.json = parser.isSet(option(Option::kJson));

@@ -45,6 +45,10 @@ DocumentInput ReadDocumentInput(const std::string& file, std::istream& standard_
       err << kProgram << "cannot read the standard input\n";
       return {std::nullopt, kExitNoInput};
     }
+  } else if (file.empty()) {
+    // Said here, before Qt would warn of it in words of its own.
+    err << kProgram << "cannot read \"\": no file name given\n";
+    return {std::nullopt, kExitNoInput};
   } else {
     // Unbuffered: Qt's own buffer would read ahead of the bound.
     QFile input(QString::fromLocal8Bit(file.c_str()));

@@ -1,6 +1,5 @@
 #include "help_text.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "command_table.h"
@@ -14,10 +13,12 @@ namespace {
 constexpr std::size_t kTextColumn = 23;
 
 // One entry: `name` from column 2, then `text`, each of its lines from the
-// text column; a name too long for it keeps two blanks before the text.
+// text column; a name too long for it has its text start on the next line,
+// which help2man reads as the same entry.
 std::string Entry(const std::string& name, std::string_view text) {
   std::string lines = "  " + name;
-  lines += std::string(kTextColumn - std::min(lines.size(), kTextColumn - 2), ' ');
+  if (lines.size() + 2 > kTextColumn) lines += '\n';
+  lines += std::string(kTextColumn - (lines.back() == '\n' ? 0 : lines.size()), ' ');
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
     lines += text.substr(start, end - start);
@@ -68,12 +69,17 @@ std::string HelpText() {
       "  the settings changed between its read and its write; 77 permission to open\n"
       "  the controller denied.\n"
       "\n"
-      "Examples:\n"
-      "  brindexctl read --json > stairs.json\n"
-      "  brindexctl write --device /dev/hidraw3 stairs.json\n"
-      "  brindexctl set led_count=300 main_colour=#ff8000\n"
+      "Examples:\n";
+  // Each with a line of its own, so that the manual page keeps them apart.
+  text += Entry("brindexctl read --json > stairs.json", "back up the settings to stairs.json");
+  text += Entry("brindexctl write --device /dev/hidraw3 stairs.json", "restore them to another controller");
+  text += Entry("brindexctl set led_count=300 main_colour=#ff8000", "change two settings, keep the rest");
+  text +=
       "\n"
-      "The document, the settings and the device paths are described in the README.\n";
+      "The settings document is what read --json prints and write takes: a JSON\n"
+      "object with \"format\": \"brindex-settings\", \"version\": 1 and one key for each\n"
+      "setting above, in the units shown there. The device paths are those of the\n"
+      "first column of list.\n";
   return text;
 }
 

@@ -97,6 +97,9 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
       {{"set", "--device=", "led_count=123"}, "--device takes a device path from brindexctl list"},
       {{"set", "-d", "/dev/hidraw0", "-d", "", "led_count=123"}, "--device takes a device path"},
       {{"read", "-d", ""}, "--device takes a device path from brindexctl list"},
+      // Neither the first nor the last is surely the one meant.
+      {{"read", "-d", "/dev/hidraw0", "--device", "/dev/hidraw1"}, "--device is given more than once"},
+      {{"read", "-t", "100", "--timeout=200"}, "--timeout is given more than once"},
   };
   for (const UsageCase& c : cases) {
     EXPECT_EQ(Run(c.arguments), 64) << c.message;
@@ -111,6 +114,11 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_THAT(out, HasSubstr("Usage: brindexctl"));
   EXPECT_THAT(out, HasSubstr("sensor_min_signal_s  0.00 to 2.50"));
+  // Long names put their text below, where help2man keeps it with them.
+  EXPECT_THAT(out, HasSubstr("      --accept-limited\n                       set: where"));
+  EXPECT_THAT(out, HasSubstr("  brindexctl read --json > stairs.json\n                       back up"));
+  // It says all there is: the package holds no README to point to.
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("README")));
   EXPECT_EQ(err, "");
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out, "brindexctl " BRINDEX_VERSION "\n");
@@ -313,7 +321,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_EQ(Run({"set", "led_count=123"}), 0) << err;
   EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw1 and read back unchanged\n");
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 3u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);  // read, read again, write, read back
   EXPECT_TRUE(bus->Writes("/dev/hidraw2").empty());
 
   // Named, the unopenable one is refused, and no other is tried.
@@ -327,7 +335,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
   });
   ASSERT_EQ(Run({"read", "--json"}), 0) << err;
   EXPECT_EQ(err, "");
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 5u);
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
 
   // None opens: each is named, and the exit code is the one a user can
@@ -339,7 +347,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
                              "brindexctl: cannot open /dev/hidraw2: Permission denied\n"));
   bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kGone, "No such device"});
   EXPECT_EQ(Run({"read"}), 74);
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 5u);
 }
 
 TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {
@@ -430,7 +438,7 @@ TEST_F(CommandLineTest, SetChangesTheNamedSettingsAndKeepsTheRest) {
   expected[11] = 0x01;
   expected[14] = 2;  // 0.1 s: 2 ticks
   EXPECT_EQ(bus->Writes("/dev/hidraw0"),
-            (std::vector<Bytes>{ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
+            (std::vector<Bytes>{ReadRequest(), ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
 }
 
 TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {

@@ -35,6 +35,10 @@ expect "read " brindexctl re
 expect "--device --help --json --timeout --version " brindexctl read -
 expect "--device --help --no-verify --timeout --version " brindexctl write -
 expect "--help --json --version " brindexctl list -
+# Options before the command: those of every command.
+expect "--accept-limited --device --help --json --no-verify --timeout --version " brindexctl -
+expect "--device " brindexctl --dev
+expect "read " brindexctl --device /dev/hidraw0 re
 expect "main_colour= " brindexctl set main
 expect "photo_min_signal_s= photo_sensitivity= " brindexctl --device /dev/hidraw0 set photo
 

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -99,6 +102,10 @@ TEST_F(CtlOutcomeTest, AnUnreadableStandardInputIsNoEmptyDocument) {
     EXPECT_EQ(result.err, "brindexctl: cannot read the standard input\n");
   }
   EXPECT_TRUE(controller.Writes().empty());
+  // No name at all: said in brindexctl's words alone.
+  const CtlResult unnamed = Shell("\"$BRINDEXCTL\" write ''");
+  EXPECT_EQ(unnamed.exit_code, 66);
+  EXPECT_EQ(unnamed.err, "brindexctl: cannot read \"\": no file name given\n");
 }
 
 // Locales made for the test alone (LOCPATH), with glibc's Russian texts.
@@ -277,6 +284,32 @@ TEST_F(CtlAnswerTest, ValuesHeldOutOfRangeAreNamedAndNeverChangedUnasked) {
   // Nothing is held out of range any more.
   result = Run({"read"});
   EXPECT_EQ(result.err, "");
+}
+
+// Unplugged once the write and the read request have gone: the settings
+// went out, and the message says so.
+TEST_F(CtlAnswerTest, AnUnplugBeforeTheReadBackSaysTheSettingsWereWritten) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  const std::string node = device.devnode();
+  auto silent = std::make_unique<AnsweringController>(device, kExampleSettings, AnsweringController::Mode::kSilent);
+  QTimer unplug;
+  QObject::connect(&unplug, &QTimer::timeout, [&] {
+    if (!silent || silent->Writes().size() < 2) return;
+    silent.reset();
+    bus_.Unplug(device);
+  });
+  unplug.start(5);
+  QTemporaryDir files;
+  QFile document(files.filePath(QStringLiteral("stairs.json")));
+  ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+  document.write(kExampleDocument);
+  document.close();
+  const CtlResult result = Run({"write", "--timeout", "20000", document.fileName().toStdString()});
+  EXPECT_EQ(result.exit_code, 74);
+  EXPECT_EQ(result.err, "brindexctl: reading from " + node +
+                            " failed when the settings were read back: No such device; they were written but not "
+                            "verified\n");
+  EXPECT_FALSE(silent);
 }
 
 }  // namespace
