@@ -115,6 +115,7 @@ int RunCommandLine(const QStringList& arguments, const BackendFactory& make_back
     case Command::kList: return ListCommand(*backend, device_options.json, console);
     case Command::kRead: return ReadCommand(*backend, device_options, console);
     case Command::kWrite: return WriteCommand(*backend, device_options, positional.first().toStdString(), console);
+    case Command::kDiff: return DiffCommand(*backend, device_options, positional.first().toStdString(), console);
     case Command::kSet: break;
   }
   std::vector<std::string> assignments;

@@ -38,7 +38,7 @@ constexpr bool InOptionOrder() {
 }
 static_assert(InOptionOrder(), "EntryOf finds an option at its own place");
 
-constexpr std::array<CommandEntry, 4> kCommands{{
+constexpr std::array<CommandEntry, 5> kCommands{{
     {Command::kList, "list", "list",
      "list the recognised controllers, one per line: device\n"
      "path, product, photo sensor yes/no, access ok or denied",
@@ -57,6 +57,12 @@ constexpr std::array<CommandEntry, 4> kCommands{{
      "would change a setting not named",
      Arguments::kAssignments, "set takes one or more NAME=VALUE",
      OptionBit(kDevice) | OptionBit(kTimeout) | OptionBit(kNoVerify) | OptionBit(kAcceptLimited)},
+    {Command::kDiff, "diff", "diff FILE",
+     "compare the controller's settings with the document FILE\n"
+     "(- for standard input) and print each setting that\n"
+     "differs, with both values; exit 0 when they agree and 1\n"
+     "when they differ, as diff does; nothing is written",
+     Arguments::kOneFile, "diff takes one FILE (- for standard input)", OptionBit(kDevice) | OptionBit(kTimeout)},
 }};
 
 }  // namespace

@@ -44,7 +44,7 @@ struct OptionEntry {
   bool before_any_command;
 };
 
-enum class Command : std::uint8_t { kList, kRead, kWrite, kSet };
+enum class Command : std::uint8_t { kList, kRead, kWrite, kSet, kDiff };
 
 // What a command takes after its name.
 enum class Arguments : std::uint8_t { kNone, kOneFile, kAssignments };
@@ -72,7 +72,7 @@ std::span<const CommandEntry> Commands();
 const OptionEntry& EntryOf(Option option);
 const CommandEntry* FindCommand(std::string_view name);
 
-// "list, read, write or set".
+// "list, read, write, set or diff".
 std::string CommandNames();
 
 }  // namespace brindex::ctl

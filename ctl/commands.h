@@ -1,5 +1,5 @@
 #pragma once
-// brindexctl's four commands. Each returns its exit code; results go to
+// brindexctl's commands. Each returns its exit code; results go to
 // `out`, messages to `err`.
 
 #include <iosfwd>
@@ -32,5 +32,9 @@ int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& cons
 int WriteCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console);
 int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vector<std::string>& assignments,
                Console& console);
+
+// Exits kExitOk when the controller holds what the document says,
+// kExitDiffers when not, having printed each setting that differs.
+int DiffCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console);
 
 }  // namespace brindex::ctl

@@ -25,6 +25,13 @@ constexpr const char* kWrittenNotVerified = "; they were written but not verifie
 
 }  // namespace
 
+void SayLimited(const HeldSettings& held, Console& console) {
+  for (const LimitedSetting& limited : LimitedSettings(held)) {
+    console.err << kProgram << limited.field->key << ": the controller holds " << limited.held
+                << ", which the setting cannot take; shown as " << limited.shown << '\n';
+  }
+}
+
 ExitCode ListingFailed(const std::string& reason, Console& console) {
   console.err << kProgram << "cannot list the HID devices: " << reason << '\n';
   return kExitOsError;

@@ -20,6 +20,10 @@ inline constexpr const char* kProgram = "brindexctl: ";
 // Said when no recognised controller is listed.
 inline constexpr const char* kNoControllerFound = "no controller found";
 
+// Names on the standard error each setting that the controller holds
+// otherwise than its value as read says.
+void SayLimited(const HeldSettings& held, Console& console);
+
 // Says that the HID devices could not be listed, and gives the exit code.
 ExitCode ListingFailed(const std::string& reason, Console& console);
 

@@ -61,7 +61,8 @@ std::string HelpText() {
   text +=
       "\n"
       "Exit status:\n"
-      "  0 success; 64 wrong command line; 65 bad document or value, nothing written;\n"
+      "  0 success (diff: the controller holds what the document says); 1 diff: they\n"
+      "  differ; 64 wrong command line; 65 bad document or value, nothing written;\n"
       "  66 the file cannot be read; 69 no controller; 71 the system could not list the\n"
       "  HID devices; 74 writing to or reading from the controller failed, or it did not\n"
       "  keep what was written, or the output could not be written; 75 no answer in\n"
@@ -74,6 +75,7 @@ std::string HelpText() {
   text += Entry("brindexctl read --json > stairs.json", "back up the settings to stairs.json");
   text += Entry("brindexctl write --device /dev/hidraw3 stairs.json", "restore them to another controller");
   text += Entry("brindexctl set led_count=300 main_colour=#ff8000", "change two settings, keep the rest");
+  text += Entry("brindexctl diff stairs.json", "see whether the controller still holds the copy");
   text +=
       "\n"
       "The settings document is what read --json prints and write takes: a JSON\n"

@@ -1,4 +1,5 @@
-// `list` and `read`: what is attached, and what a controller holds.
+// `list`, `read` and `diff`: what is attached, what a controller holds, and
+// whether that is what a document says.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,9 +10,12 @@
 
 #include "commands.h"
 #include "controller_session.h"
+#include "document_input.h"
+#include "protocol/settings_conversion.h"
 #include "quoted_text.h"
 #include "setting_fields.h"
 #include "settings_document.h"
+#include "held_settings.h"
 
 namespace brindex::ctl {
 namespace {
@@ -91,11 +95,35 @@ int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& cons
   }
   // The output is the values as a write would give them back; what the
   // controller really holds is said beside it, not in it.
-  for (const LimitedSetting& limited : LimitedSettings(held)) {
-    console.err << kProgram << limited.field->key << ": the controller holds " << limited.held
-                << ", which the setting cannot take; shown as " << limited.shown << '\n';
-  }
+  SayLimited(held, console);
   return kExitOk;
+}
+
+int DiffCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console) {
+  ExitCode failure = kExitOk;
+  const std::optional<SettingsValues> document = ReadSettingsFile(file, console.in, console.err, failure);
+  if (!document) return failure;
+  ControllerSession session(backend, options, console);
+  if (auto failed = session.Open()) return *failed;
+  HeldSettings held;
+  if (auto failed = session.ReadSettings(held)) return *failed;
+  SayLimited(held, console);
+  // Compared as the read-back compares: what writing the document would
+  // send against what the controller holds.
+  ReportBytes wanted{};
+  BuildWriteReport(wanted, *document);
+  const std::string source = SourceName(file);
+  const std::vector<DifferingSetting> differing = DifferingSettings(wanted, *document, held.report, held.values);
+  for (const DifferingSetting& difference : differing) {
+    console.out << difference.field->key << ": " << source << " has " << difference.one << ", the controller has "
+                << difference.other;
+    if (difference.same_text) {
+      console.out << " (bytes " << difference.one_bytes << " in the document, " << difference.other_bytes
+                  << " in the controller)";
+    }
+    console.out << '\n';
+  }
+  return differing.empty() ? kExitOk : kExitDiffers;
 }
 
 }  // namespace brindex::ctl

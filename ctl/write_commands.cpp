@@ -47,18 +47,16 @@ std::optional<int> RefuseUnnamedChanges(const HeldSettings& held, const std::vec
 }  // namespace
 
 int WriteCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console) {
-  const DocumentInput input = ReadDocumentInput(file, console.in, console.err);
-  if (!input.text) return input.failure;
-  const ParsedDocument document = ParseSettingsDocument(*input.text);
-  if (!document.values) {
-    const std::string source = file == "-" ? std::string("standard input") : file;
-    for (const std::string& error : document.errors) console.err << kProgram << source << ": " << error << '\n';
-    console.err << kProgram << "nothing was written\n";
-    return kExitDataError;
+  ExitCode failure = kExitOk;
+  const std::optional<SettingsValues> document = ReadSettingsFile(file, console.in, console.err, failure);
+  if (!document) {
+    // A file that could not be read has said so already.
+    if (failure == kExitDataError) console.err << kProgram << "nothing was written\n";
+    return failure;
   }
   ControllerSession session(backend, options, console);
   if (auto failed = session.Open()) return *failed;
-  if (auto failed = session.WriteSettings(*document.values)) return *failed;
+  if (auto failed = session.WriteSettings(*document)) return *failed;
   ReportWritten(session, options, console);
   return kExitOk;
 }

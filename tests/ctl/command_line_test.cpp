@@ -75,13 +75,15 @@ struct UsageCase {
 TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
   PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
   const UsageCase cases[] = {
-      {{}, "no command given (list, read, write or set)"},
+      {{}, "no command given (list, read, write, set or diff)"},
       {{"frob"}, "unknown command \"frob\""},
       {{"--frob", "read"}, "Unknown option 'frob'"},
       {{"list", "extra"}, "list takes no arguments"},
       {{"read", "extra"}, "read takes no arguments"},
       {{"write"}, "write takes one FILE"},
       {{"write", "a.json", "b.json"}, "write takes one FILE"},
+      {{"diff"}, "diff takes one FILE"},
+      {{"diff", "--no-verify", "a.json"}, "diff does not take --no-verify"},
       {{"set"}, "set takes one or more NAME=VALUE"},
       {{"set", "led_count"}, "expected NAME=VALUE, found \"led_count\""},
       {{"set", "led_count=1", "led_count=2"}, "led_count is given more than once"},
@@ -469,6 +471,38 @@ TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
   // The photo-sensor time is no slider: it can be set.
   EXPECT_EQ(Run({"set", "photo_min_signal_s=20"}), 0) << err;
+}
+
+// diff reads and compares, as diff does: 0 the same, 1 different, and the
+// usual codes when the document or the controller fails; it writes nothing.
+TEST_F(CommandLineTest, DiffComparesTheControllerWithTheDocumentAndWritesNothing) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  const std::string same = WriteFile(kExampleDocument);
+  EXPECT_EQ(Run({"diff", same}), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Run({"diff", "-"}, kExampleDocument), 0) << err;
+
+  std::string other = kExampleDocument;
+  other.replace(other.find("300"), 3, "301");
+  other.replace(other.find("#303000"), 7, "#303001");
+  // 2.13 s makes the 53 ticks of 2.12 s: the same setting.
+  other.replace(other.find("2.12"), 4, "2.13");
+  EXPECT_EQ(Run({"diff", "-"}, other), 1);
+  EXPECT_EQ(out,
+            "led_count: standard input has 301, the controller has 300\n"
+            "standby_colour: standard input has #303001, the controller has #303000\n");
+  EXPECT_EQ(err, "");
+
+  EXPECT_EQ(Run({"diff", "-"}, "{}"), 65);
+  EXPECT_THAT(err, HasSubstr("brindexctl: standard input: missing key \"format\""));
+  EXPECT_THAT(err, ::testing::Not(HasSubstr("nothing was written")));
+  EXPECT_EQ(Run({"diff", dir.filePath(QStringLiteral("missing.json")).toStdString()}), 66);
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"), (std::vector<Bytes>{ReadRequest(), ReadRequest(), ReadRequest()}));
+
+  bus->Unplug("/dev/hidraw0");
+  EXPECT_EQ(Run({"diff", same}), 69);
+  EXPECT_EQ(err, "brindexctl: no controller found\n");
 }
 
 }  // namespace

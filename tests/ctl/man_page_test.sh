@@ -9,7 +9,8 @@ shown=$(MANWIDTH=100 man -l "$page" 2> /dev/null | sed 's/^ *//')
 failures=0
 for line in 'brindexctl read --json > stairs.json' \
             'brindexctl write --device /dev/hidraw3 stairs.json' \
-            'brindexctl set led_count=300 main_colour=#ff8000'; do
+            'brindexctl set led_count=300 main_colour=#ff8000' \
+            'brindexctl diff stairs.json'; do
   if grep -qxF -- "$line" <<<"$shown"; then echo "ok   $line"; else echo "FAIL no line '$line'"; failures=$((failures + 1)); fi
 done
 if grep -q README <<<"$shown"; then echo "FAIL the page points to a README"; failures=$((failures + 1)); fi
