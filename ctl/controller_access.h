@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/hid_backend.h"
+#include "held_settings.h"
 #include "protocol/settings_report.h"
 
 namespace brindex::ctl {
@@ -32,7 +33,7 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
 struct Answer {
   enum class Status { kAnswer, kTimeout, kReadError };
   Status status = Status::kTimeout;
-  std::vector<std::uint8_t> data;  // the answer's data bytes, the report ID left off
+  HeldSettings held;               // kAnswer: what it carries
   std::string error;               // kReadError: the system's text
   int skipped = 0;                 // shorter reports passed over
 };

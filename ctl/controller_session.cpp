@@ -144,7 +144,7 @@ std::optional<ExitCode> ControllerSession::ReadSettings(HeldSettings& held) {
   if (auto failed = RequestSettings(false)) return failed;
   const Answer answer = channel_->AwaitAnswer(deadline);
   if (auto failed = AnswerFailed(answer, false)) return failed;
-  held = HeldFromAnswer(answer.data.data(), answer.data.size());
+  held = answer.held;
   return std::nullopt;
 }
 
@@ -172,7 +172,7 @@ std::optional<ExitCode> ControllerSession::Verify(const SettingsValues& written,
     Answer answer = channel_->AwaitAnswer(std::min(deadline, ask_again));
     skipped += answer.skipped;
     if (answer.status == Answer::Status::kAnswer) {
-      const HeldSettings held = HeldFromAnswer(answer.data.data(), answer.data.size());
+      const HeldSettings& held = answer.held;
       if (DifferingSettings(sent, written, held.report, held.values).empty()) return std::nullopt;
       other = held;
       ask_again = std::min(deadline, Clock::now() + kAnotherAnswerWithin);

@@ -37,10 +37,6 @@ std::string HeldText(const SettingField& field, const HeldSettings& held) {
 
 }  // namespace
 
-HeldSettings HeldFromAnswer(const std::uint8_t* data, std::size_t count) {
-  return {AnswerAsReport(data, count), DecodeSettingsReport(data, count)};
-}
-
 std::string WireText(const ReportBytes& report, const Setting& setting) {
   std::string text;
   for (std::size_t i = 0; i < setting.report_width; ++i) {

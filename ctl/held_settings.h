@@ -21,8 +21,6 @@ struct HeldSettings {
   SettingsValues values;
 };
 
-HeldSettings HeldFromAnswer(const std::uint8_t* data, std::size_t count);
-
 // A setting that writing back its value as read would change.
 struct LimitedSetting {
   const SettingField* field;
