@@ -18,7 +18,7 @@ struct Console {
 
 struct DeviceOptions {
   std::string device;  // a path from `list`; empty: the first recognised controller that opens
-  int timeout_ms = 2000;
+  int timeout_ms = 0;  // --timeout, whose default the command table gives
   bool verify = true;
   // set: write the values as read where the controller holds one that the
   // setting cannot (see held_settings.h), rather than refuse.

@@ -30,6 +30,26 @@ std::string Entry(const std::string& name, std::string_view text) {
   return lines;
 }
 
+// `prose` in lines of at most kLineWidth columns, each indented by two blanks.
+std::string Wrapped(const std::string& prose) {
+  constexpr std::size_t kLineWidth = 80;
+  std::string lines;
+  std::string line = " ";
+  for (std::size_t start = 0; start < prose.size();) {
+    std::size_t end = prose.find(' ', start);
+    if (end == std::string::npos) end = prose.size();
+    const std::string_view word(prose.data() + start, end - start);
+    if (line.size() + 1 + word.size() > kLineWidth) {
+      lines += line + '\n';
+      line = " ";
+    }
+    line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  return lines + line + '\n';
+}
+
 std::string OptionName(const OptionEntry& option) {
   std::string name = option.short_name.empty() ? "    " : "-" + std::string(option.short_name) + ", ";
   name += "--" + std::string(option.long_name);
@@ -49,7 +69,10 @@ std::string HelpText() {
   for (const CommandEntry& command : Commands()) text += Entry(std::string(command.synopsis), command.help);
   text += "\nOptions:\n";
   for (const OptionEntry& option : Options()) {
-    if (!option.help.empty()) text += Entry(OptionName(option), option.help);
+    if (option.help.empty()) continue;
+    std::string help(option.help);
+    if (!option.default_value.empty()) help += "\n(default " + std::string(option.default_value) + ")";
+    text += Entry(OptionName(option), help);
   }
   text += "\nSettings:\n";
   for (const SettingField& field : SettingFields()) {
@@ -60,15 +83,12 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "Exit status:\n"
-      "  0 success (diff: the controller holds what the document says); 1 diff: they\n"
-      "  differ; 64 wrong command line; 65 bad document or value, nothing written;\n"
-      "  66 the file cannot be read; 69 no controller; 71 the system could not list the\n"
-      "  HID devices; 74 writing to or reading from the controller failed, or it did not\n"
-      "  keep what was written, or the output could not be written; 75 no answer in\n"
-      "  time, or another brindexctl kept the controller; 76 set wrote nothing because\n"
-      "  the settings changed between its read and its write; 77 permission to open\n"
-      "  the controller denied.\n"
+      "Exit status:\n";
+  std::string statuses;
+  for (const ExitStatusEntry& status : ExitStatuses()) {
+    statuses += (statuses.empty() ? "" : "; ") + std::to_string(status.code) + " " + std::string(status.meaning);
+  }
+  text += Wrapped(statuses + ".") +
       "\n"
       "Examples:\n";
   // Each with a line of its own, so that the manual page keeps them apart.

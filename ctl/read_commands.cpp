@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "controller_session.h"
+#include "device/listed_device_open.h"
 #include "document_input.h"
 #include "protocol/settings_conversion.h"
 #include "quoted_text.h"
@@ -25,11 +26,13 @@ struct Access {
   std::string error;
 };
 
-// Opening is the only way to learn whether we may; the handle is closed again at once.
-Access TryOpen(HidBackend& backend, const std::string& path) {
+// Opening is the only way to learn whether we may; the handle is closed
+// again at once. Opened as every open is, on the plug listed: "ok" speaks of
+// the controller listed, not of a device given its node since.
+Access TryOpen(HidBackend& backend, const ControllerEntry& controller) {
   Access access;
   OpenFailure failure;
-  access.ok = backend.Open(path, failure) != nullptr;
+  access.ok = OpenListedDevice(backend, controller.path, controller.identity, failure) != nullptr;
   if (!access.ok) access.error = failure.text;
   return access;
 }
@@ -63,7 +66,7 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
   const std::vector<ControllerEntry>& controllers = *listed;
   QJsonArray list;
   for (const ControllerEntry& controller : controllers) {
-    const Access access = TryOpen(backend, controller.path);
+    const Access access = TryOpen(backend, controller);
     if (json) {
       QJsonObject entry{{QStringLiteral("path"), QString::fromStdString(controller.path)},
                         {QStringLiteral("product"), QString::fromStdString(controller.product)},

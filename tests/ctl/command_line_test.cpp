@@ -286,6 +286,19 @@ TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
 }
 
+// list's look at the access opens as every open does, on the plug listed:
+// a keyboard given the node since is no controller whose access is "ok".
+TEST_F(CommandLineTest, ListSaysNothingOfAControllerWhoseNodeAnotherDeviceHasNow) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  bus->BeforeNextOpen([this] {
+    bus->Unplug("/dev/hidraw0");
+    bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  });
+  ASSERT_EQ(Run({"list"}), 0) << err;
+  EXPECT_EQ(out, "/dev/hidraw0\tTamvero 3.1\tphoto sensor: yes\taccess: denied (the node now belongs to another device)\n");
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
 // The controller goes between the listing and the open, and a keyboard is
 // given its node: whether named or taken as the first, it is not reached
 // through the keyboard, and no command says it was.
