@@ -133,7 +133,8 @@ std::optional<ExitCode> ControllerSession::AnswerFailed(const Answer& answer, bo
       break;
   }
   console_.err << kProgram << entry_.path << " did not answer within " << options_.timeout_ms << " ms"
-               << (reading_back ? " when the settings were read back" : "") << (reading_back ? kWrittenNotVerified : "");
+               << (reading_back ? " when the settings were read back" : "")
+               << (reading_back ? kWrittenNotVerified : "");
   if (answer.skipped > 0) console_.err << " (" << answer.skipped << " shorter report(s) passed over)";
   console_.err << '\n';
   return kExitTempFail;

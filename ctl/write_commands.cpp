@@ -1,4 +1,5 @@
-// `write` and `set`: every value is checked before anything is sent.
+// `write` and `set`: every value is checked before anything is sent, and
+// `set` changes only what it was asked to.
 
 #include <algorithm>
 #include <optional>
@@ -44,6 +45,25 @@ std::optional<int> RefuseUnnamedChanges(const HeldSettings& held, const std::vec
   return kExitDataError;
 }
 
+// What another program wrote between set's two reads is not set's to undo.
+std::optional<int> RefuseChangedMeanwhile(const HeldSettings& first, const HeldSettings& again,
+                                          const ControllerSession& session, Console& console) {
+  const std::vector<DifferingSetting> changed =
+      DifferingSettings(first.report, first.values, again.report, again.values);
+  if (changed.empty()) return std::nullopt;
+  console.err << kProgram << "the settings of " << session.controller().path
+              << " changed since set read them; another program wrote them, and nothing was written:\n";
+  for (const DifferingSetting& difference : changed) {
+    console.err << "  " << difference.field->key << ": " << difference.one << " when first read, now "
+                << difference.other;
+    if (difference.same_text) {
+      console.err << " (bytes " << difference.one_bytes << ", now " << difference.other_bytes << ")";
+    }
+    console.err << '\n';
+  }
+  return kExitChanged;
+}
+
 }  // namespace
 
 int WriteCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console) {
@@ -87,18 +107,7 @@ int SetCommand(HidBackend& backend, const DeviceOptions& options, const std::vec
   // first read is not undone.
   HeldSettings again;
   if (auto failed = session.ReadSettings(again)) return *failed;
-  const std::vector<DifferingSetting> changed = DifferingSettings(first.report, first.values, again.report, again.values);
-  if (!changed.empty()) {
-    console.err << kProgram << "the settings of " << session.controller().path
-                << " changed since set read them; another program wrote them, and nothing was written:\n";
-    for (const DifferingSetting& difference : changed) {
-      console.err << "  " << difference.field->key << ": " << difference.one << " when first read, now "
-                  << difference.other;
-      if (difference.same_text) console.err << " (bytes " << difference.one_bytes << ", now " << difference.other_bytes << ")";
-      console.err << '\n';
-    }
-    return kExitChanged;
-  }
+  if (auto refused = RefuseChangedMeanwhile(first, again, session, console)) return *refused;
   if (auto failed = session.WriteSettings(values)) return *failed;
   ReportWritten(session, options, console);
   return kExitOk;

@@ -295,7 +295,8 @@ TEST_F(CommandLineTest, ListSaysNothingOfAControllerWhoseNodeAnotherDeviceHasNow
     bus->Plug("/dev/hidraw0", u"USB Keyboard");
   });
   ASSERT_EQ(Run({"list"}), 0) << err;
-  EXPECT_EQ(out, "/dev/hidraw0\tTamvero 3.1\tphoto sensor: yes\taccess: denied (the node now belongs to another device)\n");
+  EXPECT_EQ(out,
+            "/dev/hidraw0\tTamvero 3.1\tphoto sensor: yes\taccess: denied (the node now belongs to another device)\n");
   EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
 }
 

@@ -69,7 +69,10 @@ TEST_F(CtlOutcomeTest, OutputThatCannotBeWrittenIsAFailureThatIsSaid) {
     std::string script;
     std::string reason;
   };
-  const std::string closed_pipe = "mkfifo \"$DIR/pipe\" && exec 3<>\"$DIR/pipe\" 4>\"$DIR/pipe\" 3<&- && trap '' PIPE && ";
+  // A pipe's write end without a reader, from a FIFO opened both ways and
+  // its reading end closed again; no race with a reader that ends.
+  const std::string closed_pipe =
+      "mkfifo \"$DIR/pipe\" && exec 3<>\"$DIR/pipe\" 4>\"$DIR/pipe\" 3<&- && trap '' PIPE && ";
   const Case cases[] = {
       {"\"$BRINDEXCTL\" read --json > /dev/full", "No space left on device"},
       {"\"$BRINDEXCTL\" read > /dev/full", "No space left on device"},
@@ -124,8 +127,8 @@ class CtlLocaleTest : public CtlOutcomeTest {
   static void TearDownTestSuite() { delete locales_; }
 
   static QStringList Russian(const char* charset) {
-    return {QStringLiteral("LOCPATH=") + locales_->path(), QStringLiteral("LC_ALL=ru_RU.") + QString::fromLatin1(charset),
-            QStringLiteral("LANGUAGE=ru")};
+    return {QStringLiteral("LOCPATH=") + locales_->path(),
+            QStringLiteral("LC_ALL=ru_RU.") + QString::fromLatin1(charset), QStringLiteral("LANGUAGE=ru")};
   }
 
   static inline QTemporaryDir* locales_ = nullptr;
@@ -142,14 +145,16 @@ TEST_F(CtlLocaleTest, SystemErrorTextsAreEnglishUtf8InEveryLocale) {
     EXPECT_THAT(cat.err, ::testing::Not(HasSubstr("No such file")));
     const CtlResult list = Shell("\"$BRINDEXCTL\" list", Russian(charset));
     ASSERT_EQ(list.exit_code, 0) << list.err;
-    EXPECT_EQ(list.out, locked.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: denied (No such file or directory)\n");
+    EXPECT_EQ(list.out,
+              locked.devnode() + "\tTamvero 3.1\tphoto sensor: yes\taccess: denied (No such file or directory)\n");
     const CtlResult json = Shell("\"$BRINDEXCTL\" list --json", Russian(charset));
     ASSERT_EQ(json.exit_code, 0) << json.err;
     EXPECT_THAT(json.out, HasSubstr("\"error\": \"No such file or directory\""));
     const CtlResult read = Shell("\"$BRINDEXCTL\" read", Russian(charset));
     EXPECT_EQ(read.exit_code, 69);
     EXPECT_EQ(read.err,
-              "brindexctl: no controller at " + locked.devnode() + " any more: No such file or directory; nothing was sent\n");
+              "brindexctl: no controller at " + locked.devnode() +
+                  " any more: No such file or directory; nothing was sent\n");
   }
 }
 
@@ -255,7 +260,8 @@ TEST_F(CtlAnswerTest, ValuesHeldOutOfRangeAreNamedAndNeverChangedUnasked) {
   EXPECT_EQ(result.err,
             "brindexctl: led_count: the controller holds 0, which the setting cannot take; shown as 1\n"
             "brindexctl: on_time_s: the controller holds 0.40 (10 ticks), which the setting cannot take; shown as 1\n"
-            "brindexctl: off_delay_s: the controller holds 20.40 (510 ticks), which the setting cannot take; shown as 20\n"
+            "brindexctl: off_delay_s: the controller holds 20.40 (510 ticks), which the setting cannot take; "
+            "shown as 20\n"
             "brindexctl: sensor_min_signal_s: the controller holds 8.00 (200 ticks), which the setting cannot take; "
             "shown as 2.50\n"
             "brindexctl: photo_min_signal_s: the controller holds 0, which the setting cannot take; shown as 1\n"
@@ -273,7 +279,8 @@ TEST_F(CtlAnswerTest, ValuesHeldOutOfRangeAreNamedAndNeverChangedUnasked) {
   result = Run({"set", "main_colour=#ff0000", "led_count=5", "on_time_s=2", "off_delay_s=20",
                 "sensor_min_signal_s=2.48", "photo_min_signal_s=1"});
   EXPECT_EQ(result.exit_code, 65);
-  EXPECT_THAT(result.err, HasSubstr(":\n  photo_sensitivity: the controller holds 5000, written as 1000\nbrindexctl: name"));
+  EXPECT_THAT(result.err,
+              HasSubstr(":\n  photo_sensitivity: the controller holds 5000, written as 1000\nbrindexctl: name"));
   EXPECT_EQ(controller.Settings(), kOutOfRange);
 
   result = Run({"set", "main_colour=#ff0000", "--accept-limited"});
