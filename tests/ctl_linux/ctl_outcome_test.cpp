@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <string>
@@ -236,6 +240,22 @@ TEST_F(CtlAnswerTest, TwoSetsAtOnceTakeTurnsAndBothChangesStay) {
   const std::vector<Bytes> writes = controller.Writes();
   ASSERT_EQ(writes.size(), 8u);
   for (std::size_t i : {0u, 1u, 3u, 4u, 5u, 7u}) EXPECT_EQ(writes[i], ReadRequest()) << i;
+}
+
+// Another brindexctl holds the controller's lock for longer than it could
+// rightly need: this one sends nothing and says why.
+TEST_F(CtlAnswerTest, AControllerKeptByAnotherBrindexctlGetsNothing) {
+  SimulatedHidDevice& device = bus_.PlugController("Tamvero 3.1");
+  AnsweringController controller(device, kExampleSettings);
+  const int held = ::open(device.devnode().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const CtlResult result = Run({"read", "--timeout", "100"});
+  ::close(held);
+  EXPECT_EQ(result.exit_code, 75);
+  EXPECT_EQ(result.err, "brindexctl: another brindexctl has been using " + device.devnode() +
+                            " for 1300 ms; nothing was sent\n");
+  EXPECT_TRUE(controller.Writes().empty());
 }
 
 // 0 LEDs, ON 10 ticks (0.4 s), delay 510 ticks (20.4 s), sensor 200 ticks
