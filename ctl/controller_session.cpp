@@ -1,5 +1,6 @@
 #include "controller_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string_view>
