@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -26,7 +28,8 @@ std::vector<QCommandLineOption> ParserOptions() {
     const QString value_name = entry.value == OptionValue::kNone
         ? QString()
         : QString::fromUtf8(entry.value_name.data(), entry.value_name.size());
-    options.emplace_back(names, QString(), value_name);
+    options.emplace_back(names, QString(), value_name,
+                         QString::fromUtf8(entry.default_value.data(), entry.default_value.size()));
   }
   return options;
 }
@@ -40,79 +43,117 @@ bool ArgumentsFit(Arguments arguments, qsizetype count) {
   return false;
 }
 
+// The parsed command line, its options found by their table entry.
+class ParsedLine {
+ public:
+  ParsedLine() : options_(ParserOptions()) {
+    for (const QCommandLineOption& each : options_) parser_.addOption(each);
+  }
+
+  bool Parse(const QStringList& arguments) { return parser_.parse(arguments); }
+  std::string ErrorText() const { return parser_.errorText().toStdString(); }
+  QStringList Positional() const { return parser_.positionalArguments(); }
+
+  bool IsSet(Option which) const { return parser_.isSet(Of(which)); }
+  // The value given, or the table's default.
+  QString Value(Option which) const { return parser_.value(Of(which)); }
+  QStringList Values(Option which) const { return parser_.values(Of(which)); }
+
+ private:
+  const QCommandLineOption& Of(Option which) const { return options_[static_cast<std::size_t>(which)]; }
+
+  std::vector<QCommandLineOption> options_;
+  QCommandLineParser parser_;
+};
+
+// What --help, --version and the completion's question print, if asked.
+std::optional<std::string> Informational(const ParsedLine& line) {
+  if (line.IsSet(Option::kHelp)) return HelpText();
+  if (line.IsSet(Option::kVersion)) return "brindexctl " BRINDEX_VERSION "\n";
+  if (line.IsSet(Option::kCompletionWords)) return CompletionWords();
+  return std::nullopt;
+}
+
+// The options of the device commands; a problem with them is returned, for
+// a wrong command line.
+std::optional<std::string> TakeDeviceOptions(const ParsedLine& line, DeviceOptions& options) {
+  // An empty path is a mistake, most likely an unset variable in a script;
+  // taken as no --device it would reach whichever controller is first.
+  if (line.Values(Option::kDevice).contains(QString())) {
+    return "--device takes a device path from brindexctl list, not an empty text";
+  }
+  // A value given twice is a mistake whichever is meant: the first is no
+  // more the user's than the last.
+  for (const OptionEntry& entry : Options()) {
+    if (entry.value != OptionValue::kNone && line.Values(entry.option).size() > 1) {
+      return "--" + std::string(entry.long_name) + " is given more than once";
+    }
+  }
+  options.device = line.Value(Option::kDevice).toStdString();
+  options.json = line.IsSet(Option::kJson);
+  options.verify = !line.IsSet(Option::kNoVerify);
+  options.accept_limited = line.IsSet(Option::kAcceptLimited);
+  bool ok = false;
+  const QString timeout = line.Value(Option::kTimeout);
+  const qlonglong ms = timeout.toLongLong(&ok);
+  if (!ok || ms <= 0 || ms > std::numeric_limits<int>::max()) {
+    return "--timeout takes a number of milliseconds above 0, not \"" + timeout.toStdString() + "\"";
+  }
+  options.timeout_ms = static_cast<int>(ms);
+  return std::nullopt;
+}
+
+// Whether `command` takes what the line gives it; the problem otherwise.
+std::optional<std::string> MisfitFor(const CommandEntry& command, const ParsedLine& line, qsizetype arguments) {
+  if (!ArgumentsFit(command.arguments, arguments)) return std::string(command.wrong_arguments);
+  // Anything a command does not take is a mistake worth saying.
+  for (const OptionEntry& entry : Options()) {
+    if (!Takes(command, entry) && line.IsSet(entry.option)) {
+      return std::string(command.name) + " does not take --" + std::string(entry.long_name);
+    }
+  }
+  return std::nullopt;
+}
+
+int RunCommand(const CommandEntry& command, const QStringList& arguments, HidBackend& backend,
+               const DeviceOptions& options, Console& console) {
+  switch (command.command) {
+    case Command::kList: return ListCommand(backend, options.json, console);
+    case Command::kRead: return ReadCommand(backend, options, console);
+    case Command::kWrite: return WriteCommand(backend, options, arguments.first().toStdString(), console);
+    case Command::kDiff: return DiffCommand(backend, options, arguments.first().toStdString(), console);
+    case Command::kSet: break;
+  }
+  std::vector<std::string> assignments;
+  for (const QString& assignment : arguments) assignments.push_back(assignment.toStdString());
+  return SetCommand(backend, options, assignments, console);
+}
+
 }  // namespace
 
 int RunCommandLine(const QStringList& arguments, const BackendFactory& make_backend, Console& console) {
-  const std::vector<QCommandLineOption> options = ParserOptions();
-  const auto option = [&](Option which) -> const QCommandLineOption& {
-    return options[static_cast<std::size_t>(which)];
-  };
-  QCommandLineParser parser;
-  for (const QCommandLineOption& each : options) parser.addOption(each);
-
   const auto usage_error = [&](const std::string& problem) {
     console.err << kProgram << problem << "\nTry 'brindexctl --help' for more information.\n";
     return kExitUsage;
   };
-  if (!parser.parse(arguments)) return usage_error(parser.errorText().toStdString());
-  if (parser.isSet(option(Option::kHelp))) {
-    console.out << HelpText();
+  ParsedLine line;
+  if (!line.Parse(arguments)) return usage_error(line.ErrorText());
+  if (const std::optional<std::string> text = Informational(line)) {
+    console.out << *text;
     return kExitOk;
   }
-  if (parser.isSet(option(Option::kVersion))) {
-    console.out << "brindexctl " << BRINDEX_VERSION << '\n';
-    return kExitOk;
-  }
-  if (parser.isSet(option(Option::kCompletionWords))) {
-    console.out << CompletionWords();
-    return kExitOk;
-  }
-
-  QStringList positional = parser.positionalArguments();
+  QStringList positional = line.Positional();
   if (positional.isEmpty()) return usage_error("no command given (" + CommandNames() + ")");
-  const QString command_name = positional.takeFirst();
-
-  // An empty path is a mistake, most likely an unset variable in a script;
-  // taken as no --device it would reach whichever controller is first.
-  const QCommandLineOption& device = option(Option::kDevice);
-  if (parser.values(device).contains(QString())) {
-    return usage_error("--device takes a device path from brindexctl list, not an empty text");
-  }
-  DeviceOptions device_options;
-  device_options.device = parser.value(device).toStdString();
-  device_options.json = parser.isSet(option(Option::kJson));
-  device_options.verify = !parser.isSet(option(Option::kNoVerify));
-  if (const QCommandLineOption& timeout = option(Option::kTimeout); parser.isSet(timeout)) {
-    bool ok = false;
-    const qlonglong ms = parser.value(timeout).toLongLong(&ok);
-    if (!ok || ms <= 0 || ms > std::numeric_limits<int>::max()) {
-      return usage_error("--timeout takes a number of milliseconds above 0, not \"" +
-                         parser.value(timeout).toStdString() + "\"");
-    }
-    device_options.timeout_ms = static_cast<int>(ms);
-  }
-
-  const std::string name = command_name.toStdString();
+  const std::string name = positional.takeFirst().toStdString();
+  DeviceOptions options;
+  if (const std::optional<std::string> problem = TakeDeviceOptions(line, options)) return usage_error(*problem);
   const CommandEntry* command = FindCommand(name);
   if (command == nullptr) return usage_error("unknown command \"" + name + "\" (" + CommandNames() + ")");
-  if (!ArgumentsFit(command->arguments, positional.size())) return usage_error(std::string(command->wrong_arguments));
-  // Anything a command does not take is a mistake worth saying.
-  for (const OptionEntry& entry : Options()) {
-    if (!Takes(*command, entry) && parser.isSet(option(entry.option))) {
-      return usage_error(name + " does not take --" + std::string(entry.long_name));
-    }
+  if (const std::optional<std::string> misfit = MisfitFor(*command, line, positional.size())) {
+    return usage_error(*misfit);
   }
-
-  std::unique_ptr<HidBackend> backend = make_backend();
-  switch (command->command) {
-    case Command::kList: return ListCommand(*backend, device_options.json, console);
-    case Command::kRead: return ReadCommand(*backend, device_options, console);
-    case Command::kWrite: return WriteCommand(*backend, device_options, positional.first().toStdString(), console);
-    case Command::kSet: break;
-  }
-  std::vector<std::string> assignments;
-  for (const QString& assignment : positional) assignments.push_back(assignment.toStdString());
-  return SetCommand(*backend, device_options, assignments, console);
+  const std::unique_ptr<HidBackend> backend = make_backend();
+  return RunCommand(*command, positional, *backend, options, console);
 }
 
 }  // namespace brindex::ctl

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "device/identification.h"
 #include "device/input_report.h"
+#include "protocol/settings_conversion.h"
 
 namespace brindex::ctl {
 std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& backend, std::string& failure) {
@@ -30,7 +32,7 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
 
 ControllerChannel::ControllerChannel(std::unique_ptr<HidConnection> connection, std::string path)
     : connection_(std::move(connection)), path_(std::move(path)),
-      buffer_(std::min(connection_->InputReportLength(), kLongestInputReport)) {}
+      buffer_(ReadBufferLength(*connection_)) {}
 
 void ControllerChannel::DropPendingReports() {
   std::uint32_t error = 0;
@@ -45,9 +47,17 @@ bool ControllerChannel::Send(const ReportBytes& report) {
   return written == static_cast<int>(report.size());
 }
 
-Answer ControllerChannel::AwaitAnswer(int timeout_ms) {
+bool ControllerChannel::LockAgainstCompanions(Deadline deadline) {
+  constexpr std::chrono::milliseconds kPoll{10};
+  while (!connection_->TryLockAgainstCompanions()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return true;
+}
+
+Answer ControllerChannel::AwaitAnswer(Deadline deadline) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   Answer answer;
   const bool numbered = connection_->UsesNumberedReports();
   while (true) {
@@ -66,12 +76,13 @@ Answer ControllerChannel::AwaitAnswer(int timeout_ms) {
     if (count == 0) continue;
     const auto bytes = std::min(static_cast<std::size_t>(count), buffer_.size());
     const InputReport report = SplitInputReport(buffer_.data(), bytes, numbered);
-    if (report.size < kMinAnswerDataBytes) {
+    const std::optional<SettingsValues> values = DecodeAnswer(report.data, report.size);
+    if (!values) {
       ++answer.skipped;
       continue;
     }
     answer.status = Answer::Status::kAnswer;
-    answer.data.assign(report.data, report.data + report.size);
+    answer.held = {AnswerAsReport(report.data, report.size), *values};
     return answer;
   }
 }

@@ -3,6 +3,7 @@
 // recognised ones, opening one, sending a report and waiting for its answer.
 // Everything runs on the calling thread; there is no event loop to serve.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "device/hid_backend.h"
+#include "held_settings.h"
 #include "protocol/settings_report.h"
 
 namespace brindex::ctl {
@@ -31,7 +33,7 @@ std::optional<std::vector<ControllerEntry>> RecognisedControllers(HidBackend& ba
 struct Answer {
   enum class Status { kAnswer, kTimeout, kReadError };
   Status status = Status::kTimeout;
-  std::vector<std::uint8_t> data;  // the answer's data bytes, the report ID left off
+  HeldSettings held;               // kAnswer: what it carries
   std::string error;               // kReadError: the system's text
   int skipped = 0;                 // shorter reports passed over
 };
@@ -50,9 +52,14 @@ class ControllerChannel {
   // Writes all 65 bytes as one output report.
   bool Send(const ReportBytes& report);
 
-  // Waits up to timeout_ms for the first input report with at least the
+  // Waits until `deadline` for the next input report with at least the
   // answer's 32 data bytes; shorter reports are skipped.
-  Answer AwaitAnswer(int timeout_ms);
+  using Deadline = std::chrono::steady_clock::time_point;
+  Answer AwaitAnswer(Deadline deadline);
+
+  // Takes the lock that brindexctl processes share on the controller,
+  // waiting until `deadline` while another one holds it.
+  bool LockAgainstCompanions(Deadline deadline);
 
  private:
   std::unique_ptr<HidConnection> connection_;

@@ -1,7 +1,7 @@
 #include "controller_session.h"
 
-#include <QByteArray>
-
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -15,16 +15,23 @@
 namespace brindex::ctl {
 namespace {
 
-// The setting's bytes in the report.
-QByteArray WireBytes(const ReportBytes& report, const Setting& setting) {
-  return QByteArray(reinterpret_cast<const char*>(report.data() + setting.report_position),
-                    static_cast<qsizetype>(setting.report_width));
-}
+using Clock = std::chrono::steady_clock;
 
-// Hex digits, a space between bytes: "2c 01".
-std::string WireText(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
+// After an answer that does not show the write, how long to wait for
+// another before asking again: the first may have answered somebody
+// else's request, or repeated an earlier answer.
+constexpr std::chrono::milliseconds kAnotherAnswerWithin{100};
+
+constexpr const char* kWrittenNotVerified = "; they were written but not verified";
 
 }  // namespace
+
+void SayLimited(const HeldSettings& held, Console& console) {
+  for (const LimitedSetting& limited : LimitedSettings(held)) {
+    console.err << kProgram << limited.field->key << ": the controller holds " << limited.held
+                << ", which the setting cannot take; shown as " << limited.shown << '\n';
+  }
+}
 
 ExitCode ListingFailed(const std::string& reason, Console& console) {
   console.err << kProgram << "cannot list the HID devices: " << reason << '\n';
@@ -61,7 +68,13 @@ std::optional<ExitCode> ControllerSession::Open() {
     if (connection) {
       entry_ = *candidate;
       channel_.emplace(std::move(connection), entry_.path);
-      return std::nullopt;
+      // Another brindexctl may need a read, a read before its write and a
+      // read-back, each up to its timeout.
+      const auto wait = std::chrono::milliseconds(3 * std::int64_t{options_.timeout_ms} + 1000);
+      if (channel_->LockAgainstCompanions(Clock::now() + wait)) return std::nullopt;
+      console_.err << kProgram << "another brindexctl has been using " << entry_.path << " for "
+                   << wait.count() << " ms; nothing was sent\n";
+      return kExitTempFail;
     }
     failures.emplace_back(candidate, std::move(failure));
   }
@@ -97,35 +110,43 @@ ExitCode ControllerSession::OpenFailed(const ControllerEntry& controller, const 
   return failure.kind == OpenFailure::Kind::kAccessDenied ? kExitNoPermission : kExitIoError;
 }
 
-std::optional<ExitCode> ControllerSession::AwaitSettings(std::vector<std::uint8_t>& data, const char* what) {
+std::optional<ExitCode> ControllerSession::RequestSettings(bool reading_back) {
   channel_->DropPendingReports();
   ReportBytes request{};
   BuildReadRequest(request);
-  if (!channel_->Send(request)) {
-    console_.err << kProgram << "sending the read request to " << entry_.path << " failed\n";
-    return kExitIoError;
-  }
-  Answer answer = channel_->AwaitAnswer(options_.timeout_ms);
+  if (channel_->Send(request)) return std::nullopt;
+  console_.err << kProgram << "sending the read request to " << entry_.path << " failed"
+               << (reading_back ? " after the settings were written" : "") << (reading_back ? kWrittenNotVerified : "")
+               << '\n';
+  return kExitIoError;
+}
+
+std::optional<ExitCode> ControllerSession::AnswerFailed(const Answer& answer, bool reading_back) {
   switch (answer.status) {
     case Answer::Status::kAnswer:
-      data = std::move(answer.data);
       return std::nullopt;
     case Answer::Status::kReadError:
-      console_.err << kProgram << "reading from " << entry_.path << " failed: " << answer.error << '\n';
+      console_.err << kProgram << "reading from " << entry_.path << " failed"
+                   << (reading_back ? " when the settings were read back" : "") << ": " << answer.error
+                   << (reading_back ? kWrittenNotVerified : "") << '\n';
       return kExitIoError;
     case Answer::Status::kTimeout:
       break;
   }
-  console_.err << kProgram << entry_.path << " did not answer within " << options_.timeout_ms << " ms" << what;
+  console_.err << kProgram << entry_.path << " did not answer within " << options_.timeout_ms << " ms"
+               << (reading_back ? " when the settings were read back" : "")
+               << (reading_back ? kWrittenNotVerified : "");
   if (answer.skipped > 0) console_.err << " (" << answer.skipped << " shorter report(s) passed over)";
   console_.err << '\n';
   return kExitTempFail;
 }
 
-std::optional<ExitCode> ControllerSession::ReadSettings(SettingsValues& values) {
-  std::vector<std::uint8_t> data;
-  if (auto failed = AwaitSettings(data, "")) return failed;
-  values = DecodeSettingsReport(data.data(), data.size());
+std::optional<ExitCode> ControllerSession::ReadSettings(HeldSettings& held) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.timeout_ms);
+  if (auto failed = RequestSettings(false)) return failed;
+  const Answer answer = channel_->AwaitAnswer(deadline);
+  if (auto failed = AnswerFailed(answer, false)) return failed;
+  held = answer.held;
   return std::nullopt;
 }
 
@@ -140,31 +161,44 @@ std::optional<ExitCode> ControllerSession::WriteSettings(const SettingsValues& v
   return Verify(values, report);
 }
 
-// Compared on the wire: two values that the conversion maps to the same
-// bytes (2.13 s and 2.12 s both make 53 ticks) are the same setting.
+// An answer that does not show the write proves nothing at once: it may
+// answer somebody else's request, or repeat an earlier answer. Only when no
+// answer within the timeout shows the write has the controller not kept it.
 std::optional<ExitCode> ControllerSession::Verify(const SettingsValues& written, const ReportBytes& sent) {
-  std::vector<std::uint8_t> data;
-  if (auto failed = AwaitSettings(data, " when the settings were read back; they were written but not verified")) {
-    return failed;
-  }
-  const ReportBytes answered = AnswerAsReport(data.data(), data.size());
-  const SettingsValues kept = DecodeSettingsReport(data.data(), data.size());
-
-  std::vector<std::string> differences;
-  for (const SettingField& field : SettingFields()) {
-    const QByteArray written_bytes = WireBytes(sent, field.setting);
-    const QByteArray kept_bytes = WireBytes(answered, field.setting);
-    if (written_bytes == kept_bytes) continue;
-    std::string line = std::string(field.key) + ": written " + FormatFieldValue(field, field.setting.get(written)) +
-                       ", the controller has " + FormatFieldValue(field, field.setting.get(kept));
-    if (field.setting.get(written) == field.setting.get(kept)) {
-      line += " (bytes " + WireText(written_bytes) + " written, " + WireText(kept_bytes) + " read back)";
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options_.timeout_ms);
+  if (auto failed = RequestSettings(true)) return failed;
+  std::optional<HeldSettings> other;
+  Clock::time_point ask_again = deadline;
+  int skipped = 0;
+  while (true) {
+    Answer answer = channel_->AwaitAnswer(std::min(deadline, ask_again));
+    skipped += answer.skipped;
+    if (answer.status == Answer::Status::kAnswer) {
+      const HeldSettings& held = answer.held;
+      if (DifferingSettings(sent, written, held.report, held.values).empty()) return std::nullopt;
+      other = held;
+      ask_again = std::min(deadline, Clock::now() + kAnotherAnswerWithin);
+      continue;
     }
-    differences.push_back(line);
+    if (answer.status == Answer::Status::kReadError) return AnswerFailed(answer, true);
+    if (Clock::now() >= deadline) break;
+    if (auto failed = RequestSettings(true)) return failed;
+    ask_again = deadline;
   }
-  if (differences.empty()) return std::nullopt;
+  if (!other) {
+    Answer timed_out;
+    timed_out.skipped = skipped;
+    return AnswerFailed(timed_out, true);
+  }
   console_.err << kProgram << entry_.path << " did not keep the settings written:\n";
-  for (const std::string& line : differences) console_.err << "  " << line << '\n';
+  for (const DifferingSetting& difference : DifferingSettings(sent, written, other->report, other->values)) {
+    console_.err << "  " << difference.field->key << ": written " << difference.one << ", the controller has "
+                 << difference.other;
+    if (difference.same_text) {
+      console_.err << " (bytes " << difference.one_bytes << " written, " << difference.other_bytes << " read back)";
+    }
+    console_.err << '\n';
+  }
   return kExitIoError;
 }
 

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "controller_access.h"
 #include "exit_codes.h"
+#include "held_settings.h"
 #include "protocol/settings_report.h"
 #include "protocol/settings_values.h"
 
@@ -18,6 +19,10 @@ namespace brindex::ctl {
 inline constexpr const char* kProgram = "brindexctl: ";
 // Said when no recognised controller is listed.
 inline constexpr const char* kNoControllerFound = "no controller found";
+
+// Names on the standard error each setting that the controller holds
+// otherwise than its value as read says.
+void SayLimited(const HeldSettings& held, Console& console);
 
 // Says that the HID devices could not be listed, and gives the exit code.
 ExitCode ListingFailed(const std::string& reason, Console& console);
@@ -29,14 +34,17 @@ class ControllerSession {
   // Picks the controller and opens it: the one named by --device, else, as
   // the window binds, the first recognised one that opens. A controller is
   // opened only on the plug that was listed: when its node has meanwhile
-  // been given to another device, nothing is sent there. On failure
+  // been given to another device, nothing is sent there. Then takes the
+  // lock that brindexctl processes share on it, held until the session
+  // ends, so that no two of them interleave on one controller. On failure
   // returns the exit code, having said why.
   std::optional<ExitCode> Open();
 
   const ControllerEntry& controller() const { return entry_; }
 
-  // Sends the read request and decodes the answer into `values`.
-  std::optional<ExitCode> ReadSettings(SettingsValues& values);
+  // Sends the read request, having dropped what the controller sent
+  // before it, and takes the answer.
+  std::optional<ExitCode> ReadSettings(HeldSettings& held);
 
   // Sends the write command for `values`; then, when verifying, reads the
   // settings back and names every field that the controller did not keep.
@@ -45,7 +53,9 @@ class ControllerSession {
  private:
   // Says why `controller` could not be opened; gives its exit code.
   ExitCode OpenFailed(const ControllerEntry& controller, const OpenFailure& failure);
-  std::optional<ExitCode> AwaitSettings(std::vector<std::uint8_t>& data, const char* what);
+  // `reading_back`: after a write, whose settings are then unverified.
+  std::optional<ExitCode> RequestSettings(bool reading_back);
+  std::optional<ExitCode> AnswerFailed(const Answer& answer, bool reading_back);
   std::optional<ExitCode> Verify(const SettingsValues& written, const ReportBytes& sent);
 
   HidBackend& backend_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "controller_session.h"
+#include "settings_document.h"
 
 namespace brindex::ctl {
 namespace {
@@ -45,6 +46,10 @@ DocumentInput ReadDocumentInput(const std::string& file, std::istream& standard_
       err << kProgram << "cannot read the standard input\n";
       return {std::nullopt, kExitNoInput};
     }
+  } else if (file.empty()) {
+    // Said here, before Qt would warn of it in words of its own.
+    err << kProgram << "cannot read \"\": no file name given\n";
+    return {std::nullopt, kExitNoInput};
   } else {
     // Unbuffered: Qt's own buffer would read ahead of the bound.
     QFile input(QString::fromLocal8Bit(file.c_str()));
@@ -57,13 +62,28 @@ DocumentInput ReadDocumentInput(const std::string& file, std::istream& standard_
     }
   }
   if (text->size() > kLargestDocumentBytes) {
-    err << kProgram << (from_standard_input ? std::string("standard input") : file)
-        << ": longer than 1 MiB (" << kLargestDocumentBytes
-        << " bytes), the most a settings document may be\n"
-        << kProgram << "nothing was written\n";
+    err << kProgram << SourceName(file) << ": longer than 1 MiB (" << kLargestDocumentBytes
+        << " bytes), the most a settings document may be\n";
     return {std::nullopt, kExitDataError};
   }
   return {std::move(text), kExitOk};
+}
+
+std::string SourceName(const std::string& file) { return file == "-" ? std::string("standard input") : file; }
+
+std::optional<SettingsValues> ReadSettingsFile(const std::string& file, std::istream& standard_input,
+                                               std::ostream& err, ExitCode& failure) {
+  const DocumentInput input = ReadDocumentInput(file, standard_input, err);
+  if (!input.text) {
+    failure = input.failure;
+    return std::nullopt;
+  }
+  const ParsedDocument document = ParseSettingsDocument(*input.text);
+  if (!document.values) {
+    for (const std::string& error : document.errors) err << kProgram << SourceName(file) << ": " << error << '\n';
+    failure = kExitDataError;
+  }
+  return document.values;
 }
 
 }  // namespace brindex::ctl

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exit_codes.h"
+#include "protocol/settings_values.h"
 
 namespace brindex::ctl {
 
@@ -23,8 +24,18 @@ struct DocumentInput {
 };
 
 // Reads `file` ("-": `standard_input`), never more than
-// kLargestDocumentBytes + 1 bytes. A longer input ends with kExitDataError,
+// kLargestDocumentBytes + 1 bytes. A longer input ends with kExitDataError
+// (said on `err`; whether anything was written is the caller's to say),
 // an unreadable one with kExitNoInput.
 DocumentInput ReadDocumentInput(const std::string& file, std::istream& standard_input, std::ostream& err);
+
+// Reads `file` as ReadDocumentInput does and checks it as a settings
+// document. Gives the settings, or nothing with `failure` set, having said on
+// `err` what was wrong (each mistake of a document refused, with kExitDataError).
+std::optional<SettingsValues> ReadSettingsFile(const std::string& file, std::istream& standard_input,
+                                               std::ostream& err, ExitCode& failure);
+
+// How a message names `file`: "standard input" for "-".
+std::string SourceName(const std::string& file);
 
 }  // namespace brindex::ctl

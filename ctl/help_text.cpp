@@ -1,6 +1,5 @@
 #include "help_text.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "command_table.h"
@@ -14,10 +13,12 @@ namespace {
 constexpr std::size_t kTextColumn = 23;
 
 // One entry: `name` from column 2, then `text`, each of its lines from the
-// text column; a name too long for it keeps two blanks before the text.
+// text column; a name too long for it has its text start on the next line,
+// which help2man reads as the same entry.
 std::string Entry(const std::string& name, std::string_view text) {
   std::string lines = "  " + name;
-  lines += std::string(kTextColumn - std::min(lines.size(), kTextColumn - 2), ' ');
+  if (lines.size() + 2 > kTextColumn) lines += '\n';
+  lines += std::string(kTextColumn - (lines.back() == '\n' ? 0 : lines.size()), ' ');
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
     lines += text.substr(start, end - start);
@@ -27,6 +28,26 @@ std::string Entry(const std::string& name, std::string_view text) {
     start = end + 1;
   }
   return lines;
+}
+
+// `prose` in lines of at most kLineWidth columns, each indented by two blanks.
+std::string Wrapped(const std::string& prose) {
+  constexpr std::size_t kLineWidth = 80;
+  std::string lines;
+  std::string line = " ";
+  for (std::size_t start = 0; start < prose.size();) {
+    std::size_t end = prose.find(' ', start);
+    if (end == std::string::npos) end = prose.size();
+    const std::string_view word(prose.data() + start, end - start);
+    if (line.size() + 1 + word.size() > kLineWidth) {
+      lines += line + '\n';
+      line = " ";
+    }
+    line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  return lines + line + '\n';
 }
 
 std::string OptionName(const OptionEntry& option) {
@@ -48,7 +69,10 @@ std::string HelpText() {
   for (const CommandEntry& command : Commands()) text += Entry(std::string(command.synopsis), command.help);
   text += "\nOptions:\n";
   for (const OptionEntry& option : Options()) {
-    if (!option.help.empty()) text += Entry(OptionName(option), option.help);
+    if (option.help.empty()) continue;
+    std::string help(option.help);
+    if (!option.default_value.empty()) help += "\n(default " + std::string(option.default_value) + ")";
+    text += Entry(OptionName(option), help);
   }
   text += "\nSettings:\n";
   for (const SettingField& field : SettingFields()) {
@@ -59,19 +83,25 @@ std::string HelpText() {
   }
   text +=
       "\n"
-      "Exit status:\n"
-      "  0 success; 64 wrong command line; 65 bad document or value, nothing written;\n"
-      "  66 the file cannot be read; 69 no controller; 71 the system could not list the\n"
-      "  HID devices; 74 writing to or reading from the controller failed, or it did not\n"
-      "  keep what was written; 75 no answer in time; 77 permission to open the\n"
-      "  controller denied.\n"
+      "Exit status:\n";
+  std::string statuses;
+  for (const ExitStatusEntry& status : ExitStatuses()) {
+    statuses += (statuses.empty() ? "" : "; ") + std::to_string(status.code) + " " + std::string(status.meaning);
+  }
+  text += Wrapped(statuses + ".") +
       "\n"
-      "Examples:\n"
-      "  brindexctl read --json > stairs.json\n"
-      "  brindexctl write --device /dev/hidraw3 stairs.json\n"
-      "  brindexctl set led_count=300 main_colour=#ff8000\n"
+      "Examples:\n";
+  // Each with a line of its own, so that the manual page keeps them apart.
+  text += Entry("brindexctl read --json > stairs.json", "back up the settings to stairs.json");
+  text += Entry("brindexctl write --device /dev/hidraw3 stairs.json", "restore them to another controller");
+  text += Entry("brindexctl set led_count=300 main_colour=#ff8000", "change two settings, keep the rest");
+  text += Entry("brindexctl diff stairs.json", "see whether the controller still holds the copy");
+  text +=
       "\n"
-      "The document, the settings and the device paths are described in the README.\n";
+      "The settings document is what read --json prints and write takes: a JSON\n"
+      "object with \"format\": \"brindex-settings\", \"version\": 1 and one key for each\n"
+      "setting above, in the units shown there. The device paths are those of the\n"
+      "first column of list.\n";
   return text;
 }
 

@@ -1,4 +1,5 @@
-// `list` and `read`: what is attached, and what a controller holds.
+// `list`, `read` and `diff`: what is attached, what a controller holds, and
+// whether that is what a document says.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,9 +10,13 @@
 
 #include "commands.h"
 #include "controller_session.h"
+#include "device/listed_device_open.h"
+#include "document_input.h"
+#include "protocol/settings_conversion.h"
 #include "quoted_text.h"
 #include "setting_fields.h"
 #include "settings_document.h"
+#include "held_settings.h"
 
 namespace brindex::ctl {
 namespace {
@@ -21,11 +26,13 @@ struct Access {
   std::string error;
 };
 
-// Opening is the only way to learn whether we may; the handle is closed again at once.
-Access TryOpen(HidBackend& backend, const std::string& path) {
+// Opening is the only way to learn whether we may; the handle is closed
+// again at once. Opened as every open is, on the plug listed: "ok" speaks of
+// the controller listed, not of a device given its node since.
+Access TryOpen(HidBackend& backend, const ControllerEntry& controller) {
   Access access;
   OpenFailure failure;
-  access.ok = backend.Open(path, failure) != nullptr;
+  access.ok = OpenListedDevice(backend, controller.path, controller.identity, failure) != nullptr;
   if (!access.ok) access.error = failure.text;
   return access;
 }
@@ -59,7 +66,7 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
   const std::vector<ControllerEntry>& controllers = *listed;
   QJsonArray list;
   for (const ControllerEntry& controller : controllers) {
-    const Access access = TryOpen(backend, controller.path);
+    const Access access = TryOpen(backend, controller);
     if (json) {
       QJsonObject entry{{QStringLiteral("path"), QString::fromStdString(controller.path)},
                         {QStringLiteral("product"), QString::fromStdString(controller.product)},
@@ -82,14 +89,44 @@ int ListCommand(HidBackend& backend, bool json, Console& console) {
 int ReadCommand(HidBackend& backend, const DeviceOptions& options, Console& console) {
   ControllerSession session(backend, options, console);
   if (auto failed = session.Open()) return *failed;
-  SettingsValues values;
-  if (auto failed = session.ReadSettings(values)) return *failed;
+  HeldSettings held;
+  if (auto failed = session.ReadSettings(held)) return *failed;
   if (options.json) {
-    console.out << SettingsDocument(values).toStdString();
+    console.out << SettingsDocument(held.values).toStdString();
   } else {
-    PrintSettingsText(values, session.controller().photo_sensor, console.out);
+    PrintSettingsText(held.values, session.controller().photo_sensor, console.out);
   }
+  // The output is the values as a write would give them back; what the
+  // controller really holds is said beside it, not in it.
+  SayLimited(held, console);
   return kExitOk;
+}
+
+int DiffCommand(HidBackend& backend, const DeviceOptions& options, const std::string& file, Console& console) {
+  ExitCode failure = kExitOk;
+  const std::optional<SettingsValues> document = ReadSettingsFile(file, console.in, console.err, failure);
+  if (!document) return failure;
+  ControllerSession session(backend, options, console);
+  if (auto failed = session.Open()) return *failed;
+  HeldSettings held;
+  if (auto failed = session.ReadSettings(held)) return *failed;
+  SayLimited(held, console);
+  // Compared as the read-back compares: what writing the document would
+  // send against what the controller holds.
+  ReportBytes wanted{};
+  BuildWriteReport(wanted, *document);
+  const std::string source = SourceName(file);
+  const std::vector<DifferingSetting> differing = DifferingSettings(wanted, *document, held.report, held.values);
+  for (const DifferingSetting& difference : differing) {
+    console.out << difference.field->key << ": " << source << " has " << difference.one << ", the controller has "
+                << difference.other;
+    if (difference.same_text) {
+      console.out << " (bytes " << difference.one_bytes << " in the document, " << difference.other_bytes
+                  << " in the controller)";
+    }
+    console.out << '\n';
+  }
+  return differing.empty() ? kExitOk : kExitDiffers;
 }
 
 }  // namespace brindex::ctl

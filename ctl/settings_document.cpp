@@ -149,6 +149,12 @@ QByteArray SettingsDocument(const SettingsValues& values) {
 
 ParsedDocument ParseSettingsDocument(const QByteArray& text) {
   ParsedDocument result;
+  // UTF-16 and UTF-32 put zero bytes beside ASCII; UTF-8 text holds none.
+  if (text.contains('\0') || text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+    result.errors.push_back("not UTF-8: the document looks like UTF-16 or UTF-32 (zero bytes or a UTF-16 byte "
+                            "order mark); save it as UTF-8");
+    return result;
+  }
   QJsonParseError parse_error{};
   const QJsonDocument document = QJsonDocument::fromJson(text, &parse_error);
   if (parse_error.error != QJsonParseError::NoError) {

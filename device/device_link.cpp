@@ -1,5 +1,7 @@
 #include "device/device_link.h"
 
+#include <optional>
+
 #include "device/hid_device.h"
 #include "device/hid_device_controller.h"
 #include "device/identification.h"
@@ -65,10 +67,9 @@ void DeviceLink::HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t /
 void DeviceLink::RXData(HidDevice& HidDev, std::uint8_t /*ReportID*/, const std::uint8_t* Data,
                         std::uint16_t Size) {
   if (!IsKnownDevice(ToEightBit(HidDev.ProductString()))) return;
-  if (Data == nullptr || Size < kMinAnswerDataBytes) return;
   // The decode copies the answer's data bytes, at most a report's worth,
   // into a zeroed report and reads the settings there: never past Size.
-  view_.SettingsReceived(DecodeSettingsReport(Data, Size));
+  if (const std::optional<SettingsValues> values = DecodeAnswer(Data, Size)) view_.SettingsReceived(*values);
 }
 
 void DeviceLink::SendData(const ReportBytes& ReportBuffer) {

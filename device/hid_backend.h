@@ -82,6 +82,13 @@ class HidConnection {
   // HidDeviceEntry::identity); empty where the platform gives none.
   virtual std::string Identity() const { return {}; }
 
+  // Tries to take the advisory lock on the device that brindexctl
+  // processes share, so that two of them never talk to one controller at
+  // once; held until the handle closes. False only when another handle
+  // holds it now. The window takes no such lock; where the platform has
+  // none, this always succeeds.
+  virtual bool TryLockAgainstCompanions() { return true; }
+
   // Whether the report descriptor declares report IDs.
   virtual bool UsesNumberedReports() const = 0;
 

@@ -104,7 +104,7 @@ bool HidReadThread::PauseUnlessStopped(int milliseconds) {
 
 void HidReadThread::Run(std::unique_ptr<HidConnection> connection, int slice_ms) {
   const bool numbered = connection->UsesNumberedReports();
-  std::vector<std::uint8_t> buffer(std::min(connection->InputReportLength(), kLongestInputReport));
+  std::vector<std::uint8_t> buffer(ReadBufferLength(*connection));
 
   while (true) {
     {

@@ -4,6 +4,10 @@
 
 namespace brindex {
 
+std::size_t ReadBufferLength(const HidConnection& connection) {
+  return std::min(connection.InputReportLength(), kLongestInputReport);
+}
+
 InputReport SplitInputReport(const std::uint8_t* bytes, std::size_t count, bool numbered) {
   InputReport report;
   if (bytes == nullptr || count == 0) return report;

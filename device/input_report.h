@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "device/hid_backend.h"
+
 namespace brindex {
 
 struct InputReport {
@@ -20,6 +22,10 @@ inline constexpr std::size_t kLongestReportData = std::numeric_limits<std::uint1
 // The longest read taken from a device: a report ID and the longest data.
 // Whatever a device states beyond it could not be handed on.
 inline constexpr std::size_t kLongestInputReport = kLongestReportData + 1;
+
+// The buffer that one read of `connection` takes: its longest input report,
+// no more than kLongestInputReport.
+std::size_t ReadBufferLength(const HidConnection& connection);
 
 // Splits the `count` bytes of one read. A numbered report's first byte is
 // its ID; without numbering the backend returns the payload alone. Nothing

@@ -128,4 +128,9 @@ SettingsValues DecodeSettingsReport(const std::uint8_t* data, std::size_t count)
   return values;
 }
 
+std::optional<SettingsValues> DecodeAnswer(const std::uint8_t* data, std::size_t count) {
+  if (data == nullptr || count < kMinAnswerDataBytes) return std::nullopt;
+  return DecodeSettingsReport(data, count);
+}
+
 }  // namespace brindex

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,9 @@ BRINDEX_EXPORT std::uint8_t* brindex_answer_buffer(std::size_t count) {
 // Decodes the answer into brindex_settings() and returns 1, or returns 0 and
 // changes nothing when it is too short to be one.
 BRINDEX_EXPORT std::int32_t brindex_decode_answer() {
-  if (answer.size() < brindex::kMinAnswerDataBytes) return 0;
-  SettingsToPage(brindex::DecodeSettingsReport(answer.data(), answer.size()));
+  const std::optional<brindex::SettingsValues> values = brindex::DecodeAnswer(answer.data(), answer.size());
+  if (!values) return 0;
+  SettingsToPage(*values);
   return 1;
 }
 

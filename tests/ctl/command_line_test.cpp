@@ -76,13 +76,15 @@ struct UsageCase {
 TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
   PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
   const UsageCase cases[] = {
-      {{}, "no command given (list, read, write or set)"},
+      {{}, "no command given (list, read, write, set or diff)"},
       {{"frob"}, "unknown command \"frob\""},
       {{"--frob", "read"}, "Unknown option 'frob'"},
       {{"list", "extra"}, "list takes no arguments"},
       {{"read", "extra"}, "read takes no arguments"},
       {{"write"}, "write takes one FILE"},
       {{"write", "a.json", "b.json"}, "write takes one FILE"},
+      {{"diff"}, "diff takes one FILE"},
+      {{"diff", "--no-verify", "a.json"}, "diff does not take --no-verify"},
       {{"set"}, "set takes one or more NAME=VALUE"},
       {{"set", "led_count"}, "expected NAME=VALUE, found \"led_count\""},
       {{"set", "led_count=1", "led_count=2"}, "led_count is given more than once"},
@@ -98,6 +100,9 @@ TEST_F(CommandLineTest, AWrongCommandLineEndsWith64AndSendsNothing) {
       {{"set", "--device=", "led_count=123"}, "--device takes a device path from brindexctl list"},
       {{"set", "-d", "/dev/hidraw0", "-d", "", "led_count=123"}, "--device takes a device path"},
       {{"read", "-d", ""}, "--device takes a device path from brindexctl list"},
+      // Neither the first nor the last is surely the one meant.
+      {{"read", "-d", "/dev/hidraw0", "--device", "/dev/hidraw1"}, "--device is given more than once"},
+      {{"read", "-t", "100", "--timeout=200"}, "--timeout is given more than once"},
   };
   for (const UsageCase& c : cases) {
     EXPECT_EQ(Run(c.arguments), 64) << c.message;
@@ -112,6 +117,11 @@ TEST_F(CommandLineTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_THAT(out, HasSubstr("Usage: brindexctl"));
   EXPECT_THAT(out, HasSubstr("sensor_min_signal_s  0.00 to 2.50"));
+  // Long names put their text below, where help2man keeps it with them.
+  EXPECT_THAT(out, HasSubstr("      --accept-limited\n                       set: where"));
+  EXPECT_THAT(out, HasSubstr("  brindexctl read --json > stairs.json\n                       back up"));
+  // It says all there is: the package holds no README to point to.
+  EXPECT_THAT(out, ::testing::Not(HasSubstr("README")));
   EXPECT_EQ(err, "");
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(out, "brindexctl " BRINDEX_VERSION "\n");
@@ -277,6 +287,20 @@ TEST_F(CommandLineTest, RefusedAccessEndsWith77AndSaysHowTheRuleGivesIt) {
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
 }
 
+// list's look at the access opens as every open does, on the plug listed:
+// a keyboard given the node since is no controller whose access is "ok".
+TEST_F(CommandLineTest, ListSaysNothingOfAControllerWhoseNodeAnotherDeviceHasNow) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  bus->BeforeNextOpen([this] {
+    bus->Unplug("/dev/hidraw0");
+    bus->Plug("/dev/hidraw0", u"USB Keyboard");
+  });
+  ASSERT_EQ(Run({"list"}), 0) << err;
+  EXPECT_EQ(out,
+            "/dev/hidraw0\tTamvero 3.1\tphoto sensor: yes\taccess: denied (the node now belongs to another device)\n");
+  EXPECT_EQ(bus->OpenHandles("/dev/hidraw0"), 0);
+}
+
 // The controller goes between the listing and the open, and a keyboard is
 // given its node: whether named or taken as the first, it is not reached
 // through the keyboard, and no command says it was.
@@ -314,7 +338,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
   bus->SetOpenError("/dev/hidraw0", OpenFailure{OpenFailure::Kind::kAccessDenied, "Permission denied"});
   ASSERT_EQ(Run({"set", "led_count=123"}), 0) << err;
   EXPECT_EQ(err, "brindexctl: settings written to /dev/hidraw1 and read back unchanged\n");
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 3u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);  // read, read again, write, read back
   EXPECT_TRUE(bus->Writes("/dev/hidraw2").empty());
 
   // Named, the unopenable one is refused, and no other is tried.
@@ -328,7 +352,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
   });
   ASSERT_EQ(Run({"read", "--json"}), 0) << err;
   EXPECT_EQ(err, "");
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 5u);
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
 
   // None opens: each is named, and the exit code is the one a user can
@@ -340,7 +364,7 @@ TEST_F(CommandLineTest, WithoutDeviceTheFirstControllerThatOpensIsUsed) {
                              "brindexctl: cannot open /dev/hidraw2: Permission denied\n"));
   bus->SetOpenError("/dev/hidraw2", OpenFailure{OpenFailure::Kind::kGone, "No such device"});
   EXPECT_EQ(Run({"read"}), 74);
-  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 4u);
+  EXPECT_EQ(bus->Writes("/dev/hidraw1").size(), 5u);
 }
 
 TEST_F(CommandLineTest, WriteSendsTheDocumentAndReadsItBack) {
@@ -431,7 +455,7 @@ TEST_F(CommandLineTest, SetChangesTheNamedSettingsAndKeepsTheRest) {
   expected[11] = 0x01;
   expected[14] = 2;  // 0.1 s: 2 ticks
   EXPECT_EQ(bus->Writes("/dev/hidraw0"),
-            (std::vector<Bytes>{ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
+            (std::vector<Bytes>{ReadRequest(), ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
 }
 
 TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
@@ -462,6 +486,38 @@ TEST_F(CommandLineTest, SetRefusesBadValuesBeforeSendingAnything) {
   EXPECT_TRUE(bus->Writes("/dev/hidraw0").empty());
   // The photo-sensor time is no slider: it can be set.
   EXPECT_EQ(Run({"set", "photo_min_signal_s=20"}), 0) << err;
+}
+
+// diff reads and compares, as diff does: 0 the same, 1 different, and the
+// usual codes when the document or the controller fails; it writes nothing.
+TEST_F(CommandLineTest, DiffComparesTheControllerWithTheDocumentAndWritesNothing) {
+  PlugController("/dev/hidraw0", u"Tamvero 3.1", stairs);
+  const std::string same = WriteFile(kExampleDocument);
+  EXPECT_EQ(Run({"diff", same}), 0) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Run({"diff", "-"}, kExampleDocument), 0) << err;
+
+  std::string other = kExampleDocument;
+  other.replace(other.find("300"), 3, "301");
+  other.replace(other.find("#303000"), 7, "#303001");
+  // 2.13 s makes the 53 ticks of 2.12 s: the same setting.
+  other.replace(other.find("2.12"), 4, "2.13");
+  EXPECT_EQ(Run({"diff", "-"}, other), 1);
+  EXPECT_EQ(out,
+            "led_count: standard input has 301, the controller has 300\n"
+            "standby_colour: standard input has #303001, the controller has #303000\n");
+  EXPECT_EQ(err, "");
+
+  EXPECT_EQ(Run({"diff", "-"}, "{}"), 65);
+  EXPECT_THAT(err, HasSubstr("brindexctl: standard input: missing key \"format\""));
+  EXPECT_THAT(err, ::testing::Not(HasSubstr("nothing was written")));
+  EXPECT_EQ(Run({"diff", dir.filePath(QStringLiteral("missing.json")).toStdString()}), 66);
+  EXPECT_EQ(bus->Writes("/dev/hidraw0"), (std::vector<Bytes>{ReadRequest(), ReadRequest(), ReadRequest()}));
+
+  bus->Unplug("/dev/hidraw0");
+  EXPECT_EQ(Run({"diff", same}), 69);
+  EXPECT_EQ(err, "brindexctl: no controller found\n");
 }
 
 }  // namespace

@@ -29,12 +29,17 @@ expect() {  # expect <expected> <words...>
   if [[ $got == "$expected" ]]; then echo "ok   $* -> $got"; else echo "FAIL $* -> '$got', expected '$expected'"; failures=$((failures + 1)); fi
 }
 
-expect "list read set write " brindexctl ""
+expect "diff list read set write " brindexctl ""
 expect "read " brindexctl re
 
 expect "--device --help --json --timeout --version " brindexctl read -
 expect "--device --help --no-verify --timeout --version " brindexctl write -
 expect "--help --json --version " brindexctl list -
+expect "--device --help --timeout --version " brindexctl diff -
+# Options before the command: those of every command.
+expect "--accept-limited --device --help --json --no-verify --timeout --version " brindexctl -
+expect "--device " brindexctl --dev
+expect "read " brindexctl --device /dev/hidraw0 re
 expect "main_colour= " brindexctl set main
 expect "photo_min_signal_s= photo_sensitivity= " brindexctl --device /dev/hidraw0 set photo
 

@@ -97,6 +97,9 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* out) { *out << c.what; }
 
+constexpr char kNotUtf8[] =
+    "not UTF-8: the document looks like UTF-16 or UTF-32 (zero bytes or a UTF-16 byte order mark); save it as UTF-8";
+
 class BadDocumentTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadDocumentTest, IsRefusedWithItsReason) {
@@ -115,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"offset counts characters, not bytes", "{\"format\": \"\xc3\xa9\xc3\xa9\" \"version\": 1}",
                 "JSON syntax error at character 17: unterminated object"},
         BadCase{"not an object", "[1, 2]", "expected a JSON object with the settings, found an array"},
+        // As a Windows editor saves "Unicode": little-endian, with a byte order mark.
+        BadCase{"UTF-16 with its mark", QByteArray("\xFF\xFE{\0}\0", 6), kNotUtf8},
+        BadCase{"UTF-16 without a mark", QByteArray("\0{\0}", 4), kNotUtf8},
         BadCase{"no format", Document("format", nullptr), "missing key \"format\": not a brindex settings document"},
         BadCase{"other format", Document("format", "\"stairs\""),
                 "format: expected \"brindex-settings\", found \"stairs\""},

@@ -168,7 +168,9 @@ TEST_F(CtlEndToEndTest, SetChangesOneSettingAndKeepsTheRest) {
   expected[7] = 0x80;  // green, red, blue
   expected[8] = 0xFF;
   expected[9] = 0x00;
-  EXPECT_EQ(controller.Writes(), (std::vector<Bytes>{ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
+  // Read, read again just before writing, write, read back.
+  EXPECT_EQ(controller.Writes(),
+            (std::vector<Bytes>{ReadRequest(), ReadRequest(), WriteCommandWith(expected), ReadRequest()}));
 }
 
 TEST_F(CtlEndToEndTest, DeviceChoosesTheSecondController) {

@@ -24,4 +24,9 @@ struct CtlRun {
 
 CtlResult RunBrindexctl(const CtlRun& run);
 
+// Runs `script` with `sh -c`, in which "$BRINDEXCTL" names the program: for
+// redirections, limits and signal dispositions. `environment` (NAME=VALUE)
+// is added to the test's own.
+CtlResult RunBrindexctlInShell(const std::string& script, const QStringList& environment = {});
+
 }  // namespace brindex::testing

@@ -346,7 +346,8 @@ class Brindexctl(KernelCase):
         self.assertEqual(run.code, 0, run.err)
         # #ff8000 goes out as green, red, blue.
         changed = with_standby_count(EXAMPLE, 70)[:4] + bytes([0x80, 0xFF, 0x00]) + EXAMPLE[7:]
-        self.assertEqual(DEVICES.expect(3), [READ_REQUEST, write_command(changed), READ_REQUEST])
+        # Read, read again just before writing, write, read back.
+        self.assertEqual(DEVICES.expect(4), [READ_REQUEST, READ_REQUEST, write_command(changed), READ_REQUEST])
         self.assertEqual(DEVICES.settings(), changed)
 
     def test_a_controller_that_never_answers_exits_75(self):

@@ -318,3 +318,22 @@ TEST(DecodeSettingsReport, NeverReadsPastTheCount) {
 
 }  // namespace
 }  // namespace brindex
+
+namespace brindex {
+namespace {
+
+// The one answer rule: 32 data bytes are an answer, 31 are none.
+TEST(DecodeAnswer, TakesThirtyTwoDataBytesAndNoFewer) {
+  std::vector<std::uint8_t> data(32, 0);
+  data[1] = 0x2C;  // 300 LEDs
+  data[2] = 0x01;
+  const std::optional<SettingsValues> taken = DecodeAnswer(data.data(), data.size());
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(*taken, DecodeSettingsReport(data.data(), data.size()));
+  EXPECT_EQ(taken->LEDs_all, 300);
+  EXPECT_FALSE(DecodeAnswer(data.data(), 31));
+  EXPECT_FALSE(DecodeAnswer(nullptr, 64));
+}
+
+}  // namespace
+}  // namespace brindex

@@ -1,5 +1,6 @@
 #include "answering_controller.h"
 
+#include <chrono>
 #include <utility>
 
 namespace brindex::testing {
@@ -21,6 +22,22 @@ AnsweringController::~AnsweringController() {
 void AnsweringController::SendBeforeEachAnswer(std::vector<std::uint8_t> report) {
   const std::lock_guard lock(mutex_);
   controller_.before_answer = {std::move(report)};
+}
+
+void AnsweringController::RepeatEachAnswerAfter(int ms) {
+  const std::lock_guard lock(mutex_);
+  repeat_after_ms_ = ms;
+}
+
+void AnsweringController::DelayEachAnswer(int ms) {
+  const std::lock_guard lock(mutex_);
+  delay_ms_ = ms;
+}
+
+void AnsweringController::ChangeSettingsAfterAnswer(int answers, std::vector<std::uint8_t> settings) {
+  const std::lock_guard lock(mutex_);
+  change_after_ = answers;
+  change_to_ = std::move(settings);
 }
 
 std::vector<std::vector<std::uint8_t>> AnsweringController::Writes() const {
@@ -47,15 +64,30 @@ void AnsweringController::Serve() {
 
 void AnsweringController::Handle(const std::vector<std::uint8_t>& report) {
   std::vector<Bytes> answers;
+  int repeat_after_ms = 0;
+  int delay_ms = 0;
   {
     const std::lock_guard lock(mutex_);
     writes_.push_back(report);
     answers = controller_.Answer(report);
+    repeat_after_ms = repeat_after_ms_;
+    delay_ms = delay_ms_;
   }
+  if (answers.empty()) return;
+  if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
   for (std::size_t i = 0; i < answers.size(); ++i) {
     // Each apart from the next, or the reader would get two in one read.
     if (i > 0) device_.WaitUntilInputTaken(5000);
     device_.InjectInputReport(answers[i]);
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    if (++answers_sent_ == change_after_) controller_.settings = change_to_;
+  }
+  if (repeat_after_ms > 0) {
+    device_.WaitUntilInputTaken(5000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(repeat_after_ms));
+    device_.InjectInputReport(answers.back());
   }
 }
 

@@ -30,6 +30,15 @@ class AnsweringController {
   // A report sent, and read by the program, before each answer.
   void SendBeforeEachAnswer(std::vector<std::uint8_t> report);
 
+  // Each answer is sent again `ms` later, as a controller that repeats
+  // itself, or a second reader's request, would have it arrive.
+  void RepeatEachAnswerAfter(int ms);
+  // Each answer waits `ms` before it goes: a slow controller.
+  void DelayEachAnswer(int ms);
+  // Once `answers` answers have gone, the settings become `settings`, as
+  // when another program writes them then.
+  void ChangeSettingsAfterAnswer(int answers, std::vector<std::uint8_t> settings);
+
   // Every 65-byte report written to the device so far, whole.
   std::vector<std::vector<std::uint8_t>> Writes() const;
   std::vector<std::uint8_t> Settings() const;
@@ -42,6 +51,11 @@ class AnsweringController {
   mutable std::mutex mutex_;
   StoringController controller_;
   std::vector<std::vector<std::uint8_t>> writes_;
+  int repeat_after_ms_ = 0;
+  int delay_ms_ = 0;
+  int answers_sent_ = 0;
+  int change_after_ = -1;
+  std::vector<std::uint8_t> change_to_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

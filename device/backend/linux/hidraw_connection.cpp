@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -142,6 +143,15 @@ int HidrawConnection::Write(const std::uint8_t* data, std::size_t length) {
   } while (written < 0 && errno == EINTR);  // interrupted before anything went out
   if (written < 0) return -1;
   return static_cast<int>(written);
+}
+
+bool HidrawConnection::TryLockAgainstCompanions() {
+  while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    // A node that takes no locks cannot be shared by them either.
+    return errno != EWOULDBLOCK;
+  }
+  return true;
 }
 
 }  // namespace brindex

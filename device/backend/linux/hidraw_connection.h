@@ -34,6 +34,10 @@ class HidrawConnection : public HidConnection {
   // numbers no reports), as hidraw takes it.
   int Write(const std::uint8_t* data, std::size_t length) override;
 
+  // flock() on the node's handle: every open of the node meets the same
+  // lock, whichever path or process opened it.
+  bool TryLockAgainstCompanions() override;
+
   std::string Identity() const override { return identity_; }
   bool UsesNumberedReports() const override { return layout_.numbered; }
   std::size_t InputReportLength() const override { return layout_.length; }
