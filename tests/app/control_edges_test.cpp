@@ -1,0 +1,111 @@
+// The window's framed controls as the window paints them, in device pixels,
+// at the scale the run is given (QT_SCALE_FACTOR, or the screen's own on a
+// desktop): each field and button shows all four of its edges.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+
+#include "window_under_test.h"
+
+namespace brindex::testing {
+namespace {
+
+// The window as it paints itself, in device pixels.
+QImage ScreenOf(QWidget* top) { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// A frame's line stands out darker from the window around it, in every
+// style the program runs with.
+constexpr int kEdgeContrast = 24;
+
+enum class Side { kLeft, kTop, kRight, kBottom };
+
+const char* SideName(Side side) {
+  switch (side) {
+    case Side::kLeft: return "left";
+    case Side::kTop: return "top";
+    case Side::kRight: return "right";
+    case Side::kBottom: return "bottom";
+  }
+  return "";
+}
+
+// Whether at every place along the middle of the side (the corners may be
+// rounded) a pixel from 2 device pixels outside the side to 3 inside it is
+// dark against `background`: the styles draw a frame's line a pixel or two
+// within the box, and a field's buttons may draw theirs a row apart.
+bool HasEdge(const QImage& screen, const QRect& box, Side side, int background) {
+  const bool vertical = side == Side::kLeft || side == Side::kRight;
+  const int length = vertical ? box.height() : box.width();
+  const int from = (vertical ? box.top() : box.left()) + length / 5;
+  const int to = (vertical ? box.bottom() : box.right()) - length / 5;
+  const int edge = side == Side::kLeft  ? box.left()
+                   : side == Side::kTop ? box.top()
+                   : side == Side::kRight ? box.right()
+                                          : box.bottom();
+  const int inward = side == Side::kLeft || side == Side::kTop ? 1 : -1;
+  for (int along = from; along <= to; ++along) {
+    bool dark = false;
+    for (int offset = -2; offset <= 3 && !dark; ++offset) {
+      const int line = edge + inward * offset;
+      const QPoint at = vertical ? QPoint(line, along) : QPoint(along, line);
+      dark = screen.rect().contains(at) && qGray(screen.pixel(at)) <= background - kEdgeContrast;
+    }
+    if (!dark) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class ControlEdgesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FieldsAndButtonsShowFourEdges() {
+    WindowUnderTest w;
+    // The test's screen may not hold the whole window at this scale.
+    w->resize(w->findChild<QScrollArea*>()->widget()->size());
+    // Nothing has the focus: a focused control may draw its frame otherwise.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QTest::qWait(0);
+    const QImage screen = ScreenOf(w.window.get());
+    const qreal ratio = w->devicePixelRatioF();
+    const int background = qGray(w->palette().color(QPalette::Window).rgb());
+    QStringList missing;
+    const std::pair<QWidget*, const char*> controls[] = {
+        {w->LEDs_all, "LEDs_all"},       {w->Idle_LEDs, "Idle_LEDs"},     {w->ON_time, "ON_time"},
+        {w->Delay_time, "Delay_time"},   {w->Sensor_time, "Sensor_time"}, {w->Photo_time, "Photo_time"},
+        {w->Read_btn, "Read_btn"},       {w->Write_btn, "Write_btn"},
+    };
+    for (const auto& [control, name] : controls) {
+      const QRectF logical(control->mapTo(w.window.get(), QPoint(0, 0)), control->size());
+      const QRect box(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                      QPoint(qCeil(logical.right() * ratio) - 1, qCeil(logical.bottom() * ratio) - 1));
+      for (Side side : {Side::kLeft, Side::kTop, Side::kRight, Side::kBottom}) {
+        if (!HasEdge(screen, box, side, background)) {
+          missing << QStringLiteral("%1 %2 (logical %3,%4 %5x%6)")
+                         .arg(QLatin1String(name), QLatin1String(SideName(side)))
+                         .arg(logical.left())
+                         .arg(logical.top())
+                         .arg(logical.width())
+                         .arg(logical.height());
+        }
+      }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("at %1 in %2: no edge at ")
+                                               .arg(ratio)
+                                               .arg(QApplication::style()->name()) +
+                                           missing.join(QStringLiteral(", "))));
+  }
+};
+
+}  // namespace brindex::testing
+
+QTEST_MAIN(brindex::testing::ControlEdgesTest)
+#include "control_edges_test.moc"
