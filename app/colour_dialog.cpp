@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "colour_cell.h"
@@ -82,6 +83,14 @@ ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colou
   ok_button_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // The style gives the short texts of the dialog's buttons a least width,
+  // and a longer text only a few pixels on either side: the add button's
+  // text gets the room that the closer of the others has.
+  const auto room = [](const QPushButton* button) {
+    return button->sizeHint().width() - button->fontMetrics().horizontalAdvance(button->text());
+  };
+  add_button_->setMinimumWidth(add_button_->fontMetrics().horizontalAdvance(add_button_->text()) +
+                               std::min(room(ok_button_), room(cancel_button_)));
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(palettes);
