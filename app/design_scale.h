@@ -42,4 +42,15 @@ class DesignScale {
   double factor_;
 };
 
+// The box with its size moved, by at most two pixels each way, to a length
+// that is a whole number of device pixels at `ratio`; a length that none
+// within reach is kept. A framed control needs it at a fractional ratio:
+// the Windows style draws a frame into a box whose edges it rounds one way
+// (keeping the size close to the scaled one), while the control's clip rounds
+// each edge to its nearest pixel, and for some places of the control the two
+// part by a pixel and the frame's bottom or right line falls outside the clip.
+// With a whole size in device pixels they agree wherever the control lies,
+// scrolled or not.
+QRect WithWholeDeviceSize(const QRect& box, qreal ratio);
+
 }  // namespace brindex

@@ -3,7 +3,9 @@
 // desktop): each field and button shows all four of its edges.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTest>
@@ -16,8 +18,19 @@
 namespace brindex::testing {
 namespace {
 
-// The window as it paints itself, in device pixels.
-QImage ScreenOf(QWidget* top) { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+// The window as the screen shows it, in device pixels: a picture that the
+// window paints of itself may take other paths through a native style than
+// its painting on the screen (the Windows style draws the screen's frames
+// straight into the window's device context). The offscreen platform's
+// screen is the window's own painting, which its picture gives in device
+// pixels.
+QImage ScreenOf(QWidget* top) {
+  top->repaint();
+  const QPixmap shown = QGuiApplication::platformName() == u"offscreen"
+                            ? top->grab()
+                            : top->screen()->grabWindow(top->winId());
+  return shown.toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // A frame's line stands out darker from the window around it, in every
 // style the program runs with.
@@ -69,8 +82,9 @@ class ControlEdgesTest : public QObject {
  private slots:
   void FieldsAndButtonsShowFourEdges() {
     WindowUnderTest w;
-    // The test's screen may not hold the whole window at this scale.
+    // The whole design; a desktop's screen must hold it.
     w->resize(w->findChild<QScrollArea*>()->widget()->size());
+    w->move(0, 0);
     // Nothing has the focus: a focused control may draw its frame otherwise.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QTest::qWait(0);
