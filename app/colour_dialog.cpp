@@ -56,6 +56,8 @@ ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colou
     : QDialog(parent), colour_(ColourBits(preset)), custom_colours_(custom_colours) {
   setWindowTitle(QStringLiteral("Цвет"));
   setModal(true);
+  // In the face of the window that opens it.
+  setAttribute(Qt::WA_WindowPropagation);
 
   auto* palettes = new QVBoxLayout;
   palettes->addWidget(new QLabel(QStringLiteral("Основные цвета:"), this));

@@ -18,6 +18,7 @@
 #include "screen_placement.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "text_face.h"
 #include "window_accessibility.h"
 
 namespace brindex {
@@ -120,6 +121,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::BuildDesign() {
   setWindowTitle(QStringLiteral("Brindex v3.1"));
+  if (const QFont face = FontForRussianText(font()); face != font()) setFont(face);
   const DesignScale scale = FitDesign(fontMetrics());
 
   auto* area = new QWidget;
