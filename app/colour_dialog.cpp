@@ -16,6 +16,7 @@
 #include "colour_swatch.h"
 #include "qt_colour.h"
 #include "wheel_with_focus.h"
+#include "whole_frames.h"
 
 namespace brindex {
 namespace {
@@ -101,6 +102,8 @@ ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colou
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns);
   layout->addWidget(buttons);
+
+  new WholeFrames(*this);
 
   // The preset stays selected; the first "add" fills the first empty slot.
   MarkCustomSlot(FirstEmptySlot());

@@ -36,19 +36,23 @@ class MeasuredText {
 };
 
 // The nearest length to `length` that is whole device pixels at `ratio`,
-// the longer one of two as near.
-int WholeDeviceLength(int length, qreal ratio) {
-  for (const int change : {0, 1, -1, 2, -2}) {
+// the longer one of two as near; three pixels shorter at most reaches one
+// at every quarter of a ratio.
+int WholeDeviceLength(int length, qreal ratio, bool may_grow) {
+  for (const int change : {0, 1, -1, 2, -2, -3}) {
     const qreal device = (length + change) * ratio;
-    if (length + change > 0 && std::abs(device - std::round(device)) < 1e-6) return length + change;
+    if ((may_grow || change <= 0) && length + change > 0 && std::abs(device - std::round(device)) < 1e-6) {
+      return length + change;
+    }
   }
   return length;
 }
 
 }  // namespace
 
-QRect WithWholeDeviceSize(const QRect& box, qreal ratio) {
-  return {box.topLeft(), QSize(WholeDeviceLength(box.width(), ratio), WholeDeviceLength(box.height(), ratio))};
+QRect WithWholeDeviceSize(const QRect& box, qreal ratio, bool may_grow) {
+  return {box.topLeft(),
+          QSize(WholeDeviceLength(box.width(), ratio, may_grow), WholeDeviceLength(box.height(), ratio, may_grow))};
 }
 
 // The tries go round the texts: a text that does not fit raises the factor

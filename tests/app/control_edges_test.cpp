@@ -1,18 +1,22 @@
 // The window's framed controls as the window paints them, in device pixels,
 // at the scale the run is given (QT_SCALE_FACTOR, or the screen's own on a
-// desktop): each field and button shows all four of its edges.
+// desktop): each field and button of the window and of its colour dialog
+// shows all four of its edges.
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "colour_dialog.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -74,48 +78,78 @@ bool HasEdge(const QImage& screen, const QRect& box, Side side, int background) 
   return true;
 }
 
+// The sides of the named controls of `top` that show no edge on the screen,
+// with where each control lies.
+QStringList MissingEdges(QWidget* top, const std::vector<std::pair<QWidget*, QString>>& controls) {
+  // Nothing has the focus: a focused control may draw its frame otherwise.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QTest::qWait(0);
+  const QImage screen = ScreenOf(top);
+  const qreal ratio = top->devicePixelRatioF();
+  const int background = qGray(top->palette().color(QPalette::Window).rgb());
+  QStringList missing;
+  for (const auto& [control, name] : controls) {
+    const QRectF logical(control->mapTo(top, QPoint(0, 0)), control->size());
+    const QRect box(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
+                    QPoint(qCeil(logical.right() * ratio) - 1, qCeil(logical.bottom() * ratio) - 1));
+    for (Side side : {Side::kLeft, Side::kTop, Side::kRight, Side::kBottom}) {
+      if (!HasEdge(screen, box, side, background)) {
+        missing << QStringLiteral("%1 %2 (logical %3,%4 %5x%6)")
+                       .arg(name, QLatin1String(SideName(side)))
+                       .arg(logical.left())
+                       .arg(logical.top())
+                       .arg(logical.width())
+                       .arg(logical.height());
+      }
+    }
+  }
+  return missing;
+}
+
+QByteArray Report(const QWidget* top, const QStringList& missing) {
+  return QStringLiteral("at %1 in %2: no edge at ")
+             .arg(top->devicePixelRatioF())
+             .arg(QApplication::style()->name())
+             .toUtf8() +
+         missing.join(QStringLiteral(", ")).toUtf8();
+}
+
 }  // namespace
 
 class ControlEdgesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void FieldsAndButtonsShowFourEdges() {
+  void WindowFieldsAndButtonsShowFourEdges() {
     WindowUnderTest w;
     // The whole design; a desktop's screen must hold it.
     w->resize(w->findChild<QScrollArea*>()->widget()->size());
     w->move(0, 0);
-    // Nothing has the focus: a focused control may draw its frame otherwise.
-    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    QTest::qWait(0);
-    const QImage screen = ScreenOf(w.window.get());
-    const qreal ratio = w->devicePixelRatioF();
-    const int background = qGray(w->palette().color(QPalette::Window).rgb());
-    QStringList missing;
-    const std::pair<QWidget*, const char*> controls[] = {
-        {w->LEDs_all, "LEDs_all"},       {w->Idle_LEDs, "Idle_LEDs"},     {w->ON_time, "ON_time"},
-        {w->Delay_time, "Delay_time"},   {w->Sensor_time, "Sensor_time"}, {w->Photo_time, "Photo_time"},
-        {w->Read_btn, "Read_btn"},       {w->Write_btn, "Write_btn"},
-    };
-    for (const auto& [control, name] : controls) {
-      const QRectF logical(control->mapTo(w.window.get(), QPoint(0, 0)), control->size());
-      const QRect box(QPoint(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio)),
-                      QPoint(qCeil(logical.right() * ratio) - 1, qCeil(logical.bottom() * ratio) - 1));
-      for (Side side : {Side::kLeft, Side::kTop, Side::kRight, Side::kBottom}) {
-        if (!HasEdge(screen, box, side, background)) {
-          missing << QStringLiteral("%1 %2 (logical %3,%4 %5x%6)")
-                         .arg(QLatin1String(name), QLatin1String(SideName(side)))
-                         .arg(logical.left())
-                         .arg(logical.top())
-                         .arg(logical.width())
-                         .arg(logical.height());
-        }
-      }
+    const QStringList missing = MissingEdges(w.window.get(), {
+        {w->LEDs_all, QStringLiteral("LEDs_all")},       {w->Idle_LEDs, QStringLiteral("Idle_LEDs")},
+        {w->ON_time, QStringLiteral("ON_time")},         {w->Delay_time, QStringLiteral("Delay_time")},
+        {w->Sensor_time, QStringLiteral("Sensor_time")}, {w->Photo_time, QStringLiteral("Photo_time")},
+        {w->Read_btn, QStringLiteral("Read_btn")},       {w->Write_btn, QStringLiteral("Write_btn")},
+    });
+    QVERIFY2(missing.isEmpty(), Report(w.window.get(), missing).constData());
+  }
+
+  // The colour dialog as the window opens it, laid out by its layouts.
+  void DialogFieldsAndButtonsShowFourEdges() {
+    WindowUnderTest w;
+    ColourDialog dialog(0x0080F0, {}, w.window.get());
+    dialog.move(0, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    std::vector<std::pair<QWidget*, QString>> controls;
+    for (QSpinBox* field : dialog.findChildren<QSpinBox*>()) {
+      controls.emplace_back(field, QStringLiteral("a colour field"));
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("at %1 in %2: no edge at ")
-                                               .arg(ratio)
-                                               .arg(QApplication::style()->name()) +
-                                           missing.join(QStringLiteral(", "))));
+    controls.emplace_back(dialog.AddButton(), dialog.AddButton()->text());
+    controls.emplace_back(dialog.OkButton(), dialog.OkButton()->text());
+    controls.emplace_back(dialog.CancelButton(), dialog.CancelButton()->text());
+    const QStringList missing = MissingEdges(&dialog, controls);
+    QVERIFY2(missing.isEmpty(), Report(&dialog, missing).constData());
   }
 };
 
