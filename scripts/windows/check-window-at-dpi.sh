@@ -4,8 +4,9 @@
 # windows platform under wine, in a fresh prefix set to that DPI and with the
 # program's fonts: every field's and button's four edges (the Windows style
 # draws its frames straight into the window there, which the offscreen
-# platform of the other test runs never does), and one face for a field's
-# digits and its label's letters. 120 dpi, Windows' 125 %, is a common
+# platform of the other test runs never does), the slider's ruler below the
+# Windows style's handle, and one face for a field's digits and its label's
+# letters. 120 dpi, Windows' 125 %, is a common
 # default and a fractional scale.
 #   check-window-at-dpi.sh <prefix dir> <dpi> <folder of the app test executables>
 set -euo pipefail
@@ -24,7 +25,7 @@ for key in 'HKCU\Control Panel\Desktop' 'HKLM\System\CurrentControlSet\Hardware 
 done
 wineserver -w
 failures=0
-for test in control_edges_test text_faces_test; do
+for test in control_edges_test slider_ticks_test text_faces_test; do
   # The freetype engine, as for the program's picture: under wine the
   # default one leaves a spin box's digits out.
   if QT_QPA_PLATFORM=windows:fontengine=freetype QT_ASSUME_STDERR_HAS_CONSOLE=1 \
