@@ -31,12 +31,13 @@ void Slider::paintEvent(QPaintEvent* /*event*/) {
   option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
   style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
 
+  if (tickPosition() == QSlider::NoTicks || maximum() <= minimum()) return;
   const int interval = tickInterval() > 0 ? tickInterval() : std::max(1, singleStep());
-  if (maximum() <= minimum()) return;
   const qreal ratio = devicePixelRatioF();
+  // In device pixels: a tick a little below the handle, a third of a line long.
   const int tick_width = std::max(1, qRound(ratio));
-  const int top = qRound((handle.bottom() + 1 + fontMetrics().height() / 6) * ratio);
-  const int length = std::max(2, qRound(fontMetrics().height() / 3 * ratio));
+  const int top = qRound((handle.bottom() + 1 + fontMetrics().height() / 6.0) * ratio);
+  const int length = std::max(2, qRound(fontMetrics().height() / 3.0 * ratio));
   // Where the handle's middle lies at each value.
   const qreal first = rect().left() + handle.width() / 2.0;
   const qreal span = rect().width() - handle.width();
@@ -45,9 +46,9 @@ void Slider::paintEvent(QPaintEvent* /*event*/) {
   for (int value = minimum(); value <= maximum(); value += interval) {
     const qreal share = static_cast<qreal>(value - minimum()) / (maximum() - minimum());
     const qreal middle = first + span * (option.upsideDown ? 1 - share : share);
-    const int left = qRound(middle * ratio - tick_width / 2.0);
-    painter.fillRect(QRect(left, top, tick_width, length), colour);
-    if (maximum() - value < interval && value != maximum()) value = maximum() - interval;
+    painter.fillRect(QRect(qRound(middle * ratio - tick_width / 2.0), top, tick_width, length), colour);
+    // The last tick marks the maximum, whether or not the steps reach it.
+    if (value < maximum() && maximum() - value < interval) value = maximum() - interval;
   }
 }
 
