@@ -18,6 +18,7 @@
 #include "screen_placement.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "text_face.h"
 #include "window_accessibility.h"
 
 namespace brindex {
@@ -74,11 +75,17 @@ QLabel* BoxLabel(QWidget& area, const LabelDesign& design, const DesignScale& sc
   return label;
 }
 
+// A framed control (a field, a button) in its designed box, sized in whole
+// device pixels so that its frame shows whole.
+void PlaceFramed(QWidget& control, const QRect& box, const DesignScale& scale) {
+  control.setGeometry(WithWholeDeviceSize(Scaled(scale, box), control.devicePixelRatioF()));
+}
+
 // A field of `setting` in its designed box.
 template <class Field>
 Field* NewField(QWidget& area, const Setting& setting, const QRect& box, const DesignScale& scale) {
   auto* field = new Field(setting, &area);
-  field->setGeometry(Scaled(scale, box));
+  PlaceFramed(*field, box, scale);
   return field;
 }
 
@@ -114,6 +121,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::BuildDesign() {
   setWindowTitle(QStringLiteral("Brindex v3.1"));
+  if (const QFont face = FontForRussianText(font()); face != font()) setFont(face);
   const DesignScale scale = FitDesign(fontMetrics());
 
   auto* area = new QWidget;
@@ -192,9 +200,9 @@ void TMainWindow::BuildColours(QWidget& area, const DesignScale& scale) {
 
 void TMainWindow::BuildCommandsAndLamp(QWidget& area, const DesignScale& scale) {
   Read_btn = new QPushButton(QStringLiteral("Прочитать настройки"), &area);
-  Read_btn->setGeometry(scale(32, 480, 161, 33));
+  PlaceFramed(*Read_btn, {32, 480, 161, 33}, scale);
   Write_btn = new QPushButton(QStringLiteral("Записать настройки"), &area);
-  Write_btn->setGeometry(scale(208, 480, 161, 33));
+  PlaceFramed(*Write_btn, {208, 480, 161, 33}, scale);
   // Enter presses a button only while it has the focus; the window has no
   // default button.
   Read_btn->setAutoDefault(true);

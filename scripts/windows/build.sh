@@ -83,6 +83,12 @@ echo "ctest $((total - not_run)) 0 $not_run" >>"$counts"
 brindex_wine_stop
 stage_done
 
+stage "the window at 120 dpi on the windows platform under wine"
+xvfb-run -a -s "-screen 0 1920x1440x24" scripts/windows/check-window-at-dpi.sh "$build/wineprefix-dpi" 120 \
+  "$build/tests/app"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
 stage "the window over wine's HID bus with a simulated controller"
 # The harness is a Linux program (umockdev); it starts the Windows test with
 # a wineserver of its own, so that wine's HID bus sees the simulated device:
