@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "colour_cell.h"
@@ -15,6 +16,7 @@
 #include "colour_swatch.h"
 #include "qt_colour.h"
 #include "wheel_with_focus.h"
+#include "whole_frames.h"
 
 namespace brindex {
 namespace {
@@ -55,6 +57,8 @@ ColourPickerDialog::ColourPickerDialog(ColourValue preset, const CustomColours& 
     : QDialog(parent), colour_(ColourBits(preset)), custom_colours_(custom_colours) {
   setWindowTitle(QStringLiteral("Цвет"));
   setModal(true);
+  // In the face of the window that opens it.
+  setAttribute(Qt::WA_WindowPropagation);
 
   auto* palettes = new QVBoxLayout;
   palettes->addWidget(new QLabel(QStringLiteral("Основные цвета:"), this));
@@ -82,6 +86,14 @@ ColourPickerDialog::ColourPickerDialog(ColourValue preset, const CustomColours& 
   ok_button_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // The style gives the short texts of the dialog's buttons a least width,
+  // and a longer text only a few pixels on either side: the add button's
+  // text gets the room that the closer of the others has.
+  const auto room = [](const QPushButton* button) {
+    return button->sizeHint().width() - button->fontMetrics().horizontalAdvance(button->text());
+  };
+  add_button_->setMinimumWidth(add_button_->fontMetrics().horizontalAdvance(add_button_->text()) +
+                               std::min(room(ok_button_), room(cancel_button_)));
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(palettes);
@@ -90,6 +102,8 @@ ColourPickerDialog::ColourPickerDialog(ColourValue preset, const CustomColours& 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns);
   layout->addWidget(buttons);
+
+  new WholeFrames(*this);
 
   // The preset stays selected; the first "add" fills the first empty slot.
   MarkCustomSlot(FirstEmptySlot());

@@ -1,5 +1,6 @@
 #include "design_scale.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,25 @@ class MeasuredText {
   std::optional<int> advance_;
 };
 
+// The nearest length to `length` that is whole device pixels at `ratio`,
+// the longer one of two as near; three pixels shorter at most reaches one
+// at every quarter of a ratio.
+int WholeDeviceLength(int length, qreal ratio, bool may_grow) {
+  for (const int change : {0, 1, -1, 2, -2, -3}) {
+    const qreal device = (length + change) * ratio;
+    if ((may_grow || change <= 0) && length + change > 0 && std::abs(device - std::round(device)) < 1e-6) {
+      return length + change;
+    }
+  }
+  return length;
+}
+
 }  // namespace
+
+QRect WithWholeDeviceSize(const QRect& box, qreal ratio, bool may_grow) {
+  return {box.topLeft(),
+          QSize(WholeDeviceLength(box.width(), ratio, may_grow), WholeDeviceLength(box.height(), ratio, may_grow))};
+}
 
 // The tries go round the texts: a text that does not fit raises the factor
 // one step and is tried again; the search ends when every text in turn has

@@ -42,4 +42,17 @@ class DesignScale {
   double factor_;
 };
 
+// The box with its size moved, by at most two pixels longer or three
+// shorter, to lengths that are whole numbers of device pixels at `ratio`;
+// a length with none within reach is kept. A framed control needs it at a
+// fractional ratio: the Windows style draws a frame into a box whose edges
+// it rounds one way (keeping the size close to the scaled one), while the
+// control's clip rounds each edge to its nearest pixel, and for some places
+// of the control the two part by a pixel and the frame's bottom or right
+// line falls outside the clip. With a whole size in device pixels they
+// agree wherever the control lies, scrolled or not. Inside a layout, which
+// gives the control no room beyond its box, `may_grow` false keeps to the
+// shorter lengths.
+QRect WithWholeDeviceSize(const QRect& box, qreal ratio, bool may_grow = true);
+
 }  // namespace brindex

@@ -18,6 +18,7 @@
 #include "screen_placement.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "text_face.h"
 #include "window_accessibility.h"
 
 namespace brindex {
@@ -66,6 +67,12 @@ QLabel* NewLabel(QWidget& area, const design::Label& design, const DesignScale& 
   return label;
 }
 
+// A framed control (a field, a button) in its designed box, sized in whole
+// device pixels so that its frame shows whole.
+void PlaceFramed(QWidget& control, const design::Box& box, const DesignScale& scale) {
+  control.setGeometry(WithWholeDeviceSize(Scaled(scale, box), control.devicePixelRatioF()));
+}
+
 // The control of one setting, in its designed box.
 QWidget* NewControl(QWidget& area, const design::SettingControl& design, const DesignScale& scale) {
   QWidget* control = nullptr;
@@ -84,14 +91,18 @@ QWidget* NewControl(QWidget& area, const design::SettingControl& design, const D
       break;
   }
   control->setObjectName(DesignText(design.name));
-  control->setGeometry(Scaled(scale, design.box));
+  if (design.kind == ControlKind::kSwatch) {
+    control->setGeometry(Scaled(scale, design.box));
+  } else {
+    PlaceFramed(*control, design.box, scale);
+  }
   return control;
 }
 
 QPushButton* NewButton(QWidget& area, const design::Button& design, const DesignScale& scale) {
   auto* button = new QPushButton(DesignText(design.text), &area);
   button->setObjectName(DesignText(design.name));
-  button->setGeometry(Scaled(scale, design.box));
+  PlaceFramed(*button, design.box, scale);
   // Enter presses a button only while it has the focus; the window has no
   // default button.
   button->setAutoDefault(true);
@@ -115,6 +126,7 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::BuildDesign() {
   setWindowTitle(DesignText(design::kTitle));
+  if (const QFont face = FontForRussianText(font()); face != font()) setFont(face);
   const DesignScale scale = FitDesign(fontMetrics());
 
   auto* area = new QWidget;

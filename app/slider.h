@@ -1,6 +1,8 @@
 #pragma once
 // A horizontal slider whose keys step by its increment while the mouse and
-// the code may set any whole value in its range.
+// the code may set any whole value in its range. Its ruler of ticks lies
+// right below the handle, each tick a whole number of device pixels wide,
+// the same for all.
 
 #include <QSlider>
 
@@ -19,6 +21,9 @@ class Slider : public WheelWithFocus<QSlider> {
 
   // The setting that the slider shows.
   const Setting& ShownSetting() const { return shown_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   const Setting& shown_;

@@ -66,6 +66,9 @@ cmake --build "$build" -j "$(nproc)"
 echo "$SOURCE_DATE_EPOCH" >"$date_stamp"
 version=$(brindex_built_version "$build")
 version=${version%.*}
+# The checks under wine find the program's window by its title.
+BRINDEX_WINDOW_TITLE=$(scripts/window-title.sh "$build")
+export BRINDEX_WINDOW_TITLE
 stage_done
 
 export BRINDEX_WINE_DLL_DIRS="$qt/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"
@@ -81,6 +84,12 @@ total=$(sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p'
 not_run=$(sed -n '/^The following tests did not run:/,$p' "$build/ctest.log" | grep -c ' (Skipped)$' || true)
 echo "ctest $((total - not_run)) 0 $not_run" >>"$counts"
 brindex_wine_stop
+stage_done
+
+stage "the window at 120 dpi on the windows platform under wine"
+xvfb-run -a -s "-screen 0 1920x1440x24" scripts/windows/check-window-at-dpi.sh "$build/wineprefix-dpi" 120 \
+  "$build/tests/app"
+echo "check 1 0 0" >>"$counts"
 stage_done
 
 stage "the window over wine's HID bus with a simulated controller"
@@ -140,9 +149,6 @@ scripts/windows/check-binaries.sh "$dist/brindex-$version-win64" "$build"
 echo "check 1 0 0" >>"$counts"
 stage_done
 
-# The checks below find the program's window by its title.
-BRINDEX_WINDOW_TITLE=$(scripts/window-title.sh "$build")
-export BRINDEX_WINDOW_TITLE
 stage "the program from the zip's folder under wine on a virtual X display"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-program.sh "$build/wineprefix-run" \
   "$dist/brindex-$version-win64/brindex.exe" "$root/docs/screenshot-windows.png" \

@@ -17,20 +17,9 @@ picture=$(realpath -m "$3")
 plant=$(realpath "$4")
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# Wine offers the program every font the machine's fontconfig knows, and its
-# stand-in for the Windows dialog font follows them: with the URW fonts that
-# some of our test tools bring, the window came out in a serif face, larger.
-# The picture shows it in DejaVu alone, the same on every machine.
+source "$(dirname "$0")/program-fonts.sh"
 fonts=$(mktemp -d)
-cat >"$fonts/fonts.conf" <<END
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
-  <cachedir>$fonts/cache</cachedir>
-</fontconfig>
-END
-export FONTCONFIG_FILE=$fonts/fonts.conf
+brindex_program_fonts "$fonts"
 brindex_wine_fresh_prefix "$1"
 work=$(mktemp -d)
 trap 'brindex_wine_stop; rm -rf "$fonts" "$work"' EXIT

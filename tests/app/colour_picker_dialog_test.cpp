@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "colour_cell.h"
@@ -88,6 +89,23 @@ class ColourPickerDialogTest : public QObject {
     dialog.AddToCustomColours();
     dialog.AddToCustomColours();  // wraps round to the first slot
     QCOMPARE(dialog.CustomColoursNow()[15], std::optional<ColourValue>(0x808080));
+  }
+
+  // The add button's text has room on either side as the dialog's own
+  // buttons' texts do, not the few pixels its style gives a text that
+  // fills a button.
+  void AddButtonIsPaddedAsTheDialogButtons() {
+    ColourPickerDialog dialog(0x0000FF, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto padding = [](const QPushButton* button) {
+      return (button->width() - button->fontMetrics().horizontalAdvance(button->text())) / 2;
+    };
+    const int least = std::min(padding(dialog.OkButton()), padding(dialog.CancelButton()));
+    const int add = padding(dialog.AddButton());
+    QVERIFY2(add >= least, qPrintable(QStringLiteral("%1 px beside the add button's text, %2 beside the others'")
+                                          .arg(add)
+                                          .arg(least)));
   }
 
   // Enter on a focused button presses it; Enter anywhere else is OK.

@@ -103,6 +103,31 @@ class DesignScaleTest : public QObject {
     QCOMPARE(DesignScale::Fitting(metrics, {}).Factor(),
              static_cast<double>(metrics.height()) / DesignScale::kDesignedTextHeight);
   }
+
+  // The sizes a window's fields and buttons took at 120 dpi, and ratios at
+  // which the next whole length lies beyond reach or needs no change.
+  void WholeDeviceSizes_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("may_grow");
+    QTest::addColumn<QSize>("whole");
+    QTest::newRow("1.25: a field") << 1.25 << QSize(133, 23) << true << QSize(132, 24);
+    QTest::newRow("1.25: two pixels up, the longer of two") << 1.25 << QSize(158, 27) << true << QSize(160, 28);
+    QTest::newRow("1.25: in a layout, only shorter") << 1.25 << QSize(158, 27) << false << QSize(156, 24);
+    QTest::newRow("1.75: in a layout, three shorter") << 1.75 << QSize(23, 27) << false << QSize(20, 24);
+    QTest::newRow("1.25: a whole size kept") << 1.25 << QSize(176, 36) << true << QSize(176, 36);
+    QTest::newRow("1.5: odd lengths lengthened") << 1.5 << QSize(211, 43) << true << QSize(212, 44);
+    QTest::newRow("1: kept") << 1.0 << QSize(211, 43) << true << QSize(211, 43);
+    QTest::newRow("1.1: none within reach, kept") << 1.1 << QSize(215, 25) << true << QSize(215, 25);
+  }
+  void WholeDeviceSizes() {
+    QFETCH(double, ratio);
+    QFETCH(QSize, size);
+    QFETCH(bool, may_grow);
+    QFETCH(QSize, whole);
+    const QRect box(QPoint(42, 628), size);
+    QCOMPARE(WithWholeDeviceSize(box, ratio, may_grow), QRect(box.topLeft(), whole));
+  }
 };
 
 }  // namespace brindex::testing
