@@ -11,8 +11,9 @@
 # - A silent reinstall while the installed brindex.exe runs, and one over a
 #   file that cannot be written (immutable, chattr +i, which binds root too):
 #   each must fail (exit code not 0) with the reason on its standard error,
-#   and change no file. Once the program is closed, and with a DLL merely
-#   marked read-only, it must replace every file.
+#   and change no file. Interactively it asks to close the running program
+#   and, once it is closed, replaces every file. With a DLL merely marked
+#   read-only, it must replace every file.
 # - The uninstaller then leaves the C: drive as it was and the registry
 #   naming no Brindex.
 #   check-upgrade.sh <prefix dir> <setup.exe> <the zip's folder> <build dir>
@@ -86,8 +87,43 @@ printf x >>"$install_dir/qtbase_ru.qm"
 brindex_wine_warm_up
 brindex_wine_start_program "$install_dir/brindex.exe"
 reinstall_refused "the running brindex.exe" 'brindex.exe'
+
+# Interactively, over the same running copy: past the licence page setup asks
+# to close the program, replacing nothing meanwhile; the user closes it and
+# chooses Retry (the default button), and every file is replaced.
+title="Brindex $(basename "$setup" | sed 's/^brindex-\(.*\)-setup\.exe$/\1/') Setup"
+window_named() {  # window_named <exact name>: prints the window's id once it is shown
+  local id deadline=$((SECONDS + 120))
+  until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [[ -n $id ]]; do
+    (( SECONDS < deadline )) || { echo "FAIL: no window \"$1\"" >&2; xwininfo -root -tree >&2; return 1; }
+    sleep 0.5
+  done
+  echo "$id"
+}
+press_return() { xdotool windowfocus --sync "$1" 2>/dev/null || true; xdotool key --clearmodifiers Return; }
+"$brindex_windows_dir/wine-run.sh" "$setup" >/dev/null 2>&1 &
+interactive=$!
+if licence=$(window_named "$title: License Agreement") && press_return "$licence" &&
+   question=$(window_named "$title"); then
+  ! cmp -s "$packaged/qtbase_ru.qm" "$install_dir/qtbase_ru.qm" ||
+    fail "setup replaced files while it asked to close the program"
+  # The user closes the window, as its close button does (WM_CLOSE).
+  WINEDEBUG=-all wine taskkill /IM brindex.exe >/dev/null 2>&1 || true
+  deadline=$((SECONDS + 120))
+  while xdotool search --onlyvisible --name '^Brindex v' >/dev/null 2>&1 && (( SECONDS < deadline )); do sleep 0.5; done
+  press_return "$question"
+  if completed=$(window_named "$title: Completed"); then press_return "$completed"; fi
+else
+  fail "interactively, setup did not ask to close the running program"
+fi
+status=0
+wait "$interactive" || status=$?
+[[ $status -eq 0 ]] || fail "the interactive install after closing the program exited $status"
+all_replaced || fail "the interactive install after closing the program left files"
+echo "interactively, setup asks to close the running program, and once it is closed replaces every file"
 wineserver -k
 wineserver -w
+printf x >>"$install_dir/qtbase_ru.qm"
 
 if chattr +i "$install_dir/brindexctl.exe" 2>/dev/null; then
   immutable=$install_dir/brindexctl.exe
