@@ -13,6 +13,12 @@ skip() { echo "SKIP: $*"; exit 77; }
 deb_upgrade_require_root_and_debs() {
   [[ -n ${BRINDEX_DEBS:-} ]] || skip "BRINDEX_DEBS names no folder of built packages"
   [[ $(id -u) -eq 0 ]] || skip "a throwaway root needs root"
+  # The root is made of this machine's: packages of these names here would be there too.
+  local package
+  for package in "${packages[@]}"; do
+    [[ $(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) != installed ]] ||
+      skip "$package is installed on this machine"
+  done
 }
 
 # Copies the packages of the names in $packages (no debug symbols) from a
