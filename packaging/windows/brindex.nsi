@@ -138,24 +138,29 @@ Function EnsureReplaceable
   ${Loop}
 FunctionEnd
 
-; Removes the install the uninstall entry names, with its own uninstaller
-; when it has one (run in place, and waited for), else file by file.
+; Removes the install the uninstall entry names. In the user's own program
+; folder, which only the user can change, its uninstaller (run in place and
+; waited for) removes what that version installed. Nothing is run from any
+; other folder (one given to an older installer, such as C:\Brindex, which
+; other users may change): the files are removed by name.
 Function RemovePrevious
   ${IfThen} $previous == "" ${|} Return ${|}
   DetailPrint "Removing the copy in $previous"
-  ${If} ${FileExists} "$previous\uninstall.exe"
+  ${If} $previous == $INSTDIR
+  ${AndIf} ${FileExists} "$INSTDIR\uninstall.exe"
     ClearErrors
-    ExecWait '"$previous\uninstall.exe" /S _?=$previous' $1
+    ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR' $1
     ${If} ${Errors}
     ${OrIf} $1 != 0
-      StrCpy $0 "the uninstaller of the copy in $previous failed ($1)"
+      StrCpy $0 "the uninstaller of the copy in $INSTDIR failed ($1)"
       Call Fail
     ${EndIf}
-    Delete "$previous\uninstall.exe"
   ${EndIf}
   !insertmacro BRINDEX_REMOVE_FILES "$previous"
+  Delete "$previous\uninstall.exe"
   RMDir "$previous"
-  ${If} ${FileExists} "$previous\brindex.exe"
+  ${If} $previous != $INSTDIR
+  ${AndIf} ${FileExists} "$previous\brindex.exe"
     StrCpy $0 "the copy in $previous could not be removed"
     Call Fail
   ${EndIf}
