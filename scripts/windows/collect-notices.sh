@@ -8,11 +8,13 @@
 # licence texts those files name in /usr/share/common-licenses go into
 # licenses\common-licenses, and licenses\README.txt says which notice covers
 # which file. A shipped DLL with no known notice stops the packaging.
-#   collect-notices.sh <staged folder> <build dir> <cross Qt prefix>
+#   collect-notices.sh <staged folder> <build dir> <cross Qt prefix> <folder the files came from>...
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 export LC_ALL=C
 stage=$1 build=$2 qt=$(realpath "$3")
+shift 3
+origins=("$@")
 root=$(realpath "$brindex_windows_dir/../..")
 notices=$stage/licenses
 rm -rf "$notices"
@@ -36,16 +38,18 @@ debian_qt=$(dpkg-query -W -f='${Version}' libqt6core6)
 [[ $debian_qt == "$qt_version"* ]] ||
   { echo "the cross Qt is $qt_version, Debian's qt6-base $debian_qt: its notice would not match" >&2; exit 1; }
 # Every file shipped but the programs and their settings comes from one of
-# these: the cross Qt's, or a Debian package's (the mingw runtime, Qt's
-# Russian catalogue).
+# the folders given: the cross Qt's, or a Debian package's (the mingw
+# runtime, Qt's Russian catalogue).
 while IFS= read -r name; do
-  if [[ $name == *.dll && ( -f $qt/bin/$name || -f $qt/plugins/$name ) ]]; then
+  if [[ -f $qt/bin/$name || -f $qt/plugins/$name ]]; then
     add_notice "$(source_of libqt6core6)" /usr/share/doc/libqt6core6/copyright "$name"
     continue
   fi
   owner=
-  for dir in /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib /usr/share/qt6/translations; do
-    [[ -f $dir/$name ]] && owner=$(dpkg -S "$dir/$name" | cut -d: -f1) && break
+  for dir in "${origins[@]}"; do
+    [[ $(realpath "$dir") != "$qt"/* && -f $dir/$(basename "$name") ]] || continue
+    owner=$(dpkg -S "$dir/$(basename "$name")" | cut -d: -f1)
+    break
   done
   [[ -n $owner ]] || { echo "no notice known for the shipped $name" >&2; exit 1; }
   add_notice "$(source_of "$owner")" "/usr/share/doc/$owner/copyright" "$name"

@@ -5,7 +5,8 @@
 # (the windows platform, the windowsvista style), qt.conf and exactly the
 # DLLs that these import, found by reading their import tables; everything
 # stripped. LICENSE.txt and licenses\ hold the licences of all of it
-# (collect-notices.sh); the installer shows the program's. The output folder ends with SHA256SUMS of every file in it.
+# (collect-notices.sh); the installer shows the program's. The output
+# folder ends with SHA256SUMS of every file in it.
 #
 # Signing, when the vendor's code-signing certificate is given (see sign.sh):
 # brindex.exe and brindexctl.exe before they are packed, the installer and
@@ -48,7 +49,8 @@ cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # Qt's own texts in Russian, which the program loads from its own folder on
 # a Russian system; Debian's catalogue is of the same Qt release.
-cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/"
+translations=/usr/share/qt6/translations
+cp "$translations/qtbase_ru.qm" "$stage/"
 # Qt takes its plug-ins from the prefix it works out from where Qt6Core.dll
 # is; with a lib\libQt6Core.a one folder up, that would be the folder above
 # the program's, which anyone may own (the Downloads folder, C:\). qt.conf
@@ -73,7 +75,7 @@ while [[ ${#pending[@]} -gt 0 ]]; do
     done
   done < <(imports "$file")
 done
-"$brindex_windows_dir/collect-notices.sh" "$stage" "$build" "$qt"
+"$brindex_windows_dir/collect-notices.sh" "$stage" "$build" "$qt" "${dll_dirs[@]}" "$translations"
 find "$stage" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 if [[ ${#signing[@]} -gt 0 ]]; then
   for exe in "$stage"/*.exe; do "$brindex_windows_dir/sign.sh" "$exe"; done

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the upgrade tests, which install packages with apt inside a
 # throwaway root (throwaway_root.sh). Sourced, not run; the caller sets
 # packages=(...), the names it installs.
@@ -45,7 +46,7 @@ deb_upgrade_require_dependencies() {
   local missing
   missing=$(apt-get -s -q --no-install-recommends install "$@" 2>&1 | sed -n 's/^Inst \([^ ]*\).*/\1/p' |
     grep -vxF -f <(printf '%s\n' "${packages[@]}") || true)
-  [[ -z $missing ]] || skip "their dependencies are not installed on this machine: $(echo $missing)"
+  [[ -z $missing ]] || skip "their dependencies are not installed on this machine: ${missing//$'\n'/ }"
 }
 
 # Inside the root: each package of the folder is installed at its version,
