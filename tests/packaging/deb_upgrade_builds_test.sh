@@ -29,7 +29,7 @@ if [[ ${2:-} != --inside ]]; then
     sed -i '1,/^ -- /d' "$changelog"
     sed -i '1{/^$/d}' "$changelog"
   fi
-  git() { command git -C "$repo" -c user.name=t -c user.email=t@t.invalid -c commit.gpgsign=false "$@"; }
+  git() { command git -C "$repo" -c user.name=t -c user.email=t@t.invalid -c commit.gpgsign=false -c init.defaultBranch=main "$@"; }
   git init -q && git add -A && git commit -q -m "the release"
   build() {  # build <folder>: the packages at a new commit
     git commit -q --allow-empty -m "a commit after it"

@@ -17,7 +17,7 @@ repo=$work/repo
 mkdir -p "$repo/debian"
 cp "$source_dir/debian/changelog" "$repo/debian/"
 release=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
-git() { command git -C "$repo" -c user.name=t -c user.email=t@t.invalid -c commit.gpgsign=false "$@"; }
+git() { command git -C "$repo" -c user.name=t -c user.email=t@t.invalid -c commit.gpgsign=false -c init.defaultBranch=main "$@"; }
 git init -q
 commit() { git add -A && git commit -q --allow-empty -m "$1"; }
 raise() {  # raise <version>: a new changelog entry on top
