@@ -28,6 +28,9 @@ immutable=
 trap '[[ -z $immutable ]] || chattr -i "$immutable"; brindex_wine_stop' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# passed <text>: said when no check failed since the last time it was said.
+reported=0
+passed() { [[ $failures -ne $reported ]] || echo "$1"; reported=$failures; }
 
 snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
 registry_mentions() { grep -il brindex "$WINEPREFIX"/*.reg || true; }
@@ -61,7 +64,7 @@ wineserver -w
 all_replaced || fail "the installer did not install every file into ${install_dir#"$WINEPREFIX/"}"
 grep -q '"InstallLocation"=".*Programs\\\\Brindex"' "$WINEPREFIX/user.reg" ||
   fail "the uninstall entry does not name the user's program folder"
-echo "over an older copy in C:\\Brindex: removed, and installed into ${install_dir#"$WINEPREFIX/"}"
+passed "over an older copy in C:\\Brindex: removed, and installed into ${install_dir#"$WINEPREFIX/"}"
 
 "$brindex_windows_dir/check-licences.sh" "$packaged.zip" "$install_dir" || fail "licence texts missing"
 
@@ -116,11 +119,18 @@ if licence=$(window_named "$title: License Agreement") && press_return "$licence
 else
   fail "interactively, setup did not ask to close the running program"
 fi
+# Only keeps a setup that waits for an answer no one gives from hanging the run.
+deadline=$((SECONDS + 120))
+while kill -0 "$interactive" 2>/dev/null && (( SECONDS < deadline )); do sleep 0.5; done
+if kill -0 "$interactive" 2>/dev/null; then
+  fail "the interactive setup did not end"
+  kill "$interactive"
+fi
 status=0
 wait "$interactive" || status=$?
 [[ $status -eq 0 ]] || fail "the interactive install after closing the program exited $status"
 all_replaced || fail "the interactive install after closing the program left files"
-echo "interactively, setup asks to close the running program, and once it is closed replaces every file"
+passed "interactively, setup asks to close the running program, and once it is closed replaces every file"
 wineserver -k
 wineserver -w
 printf x >>"$install_dir/qtbase_ru.qm"
@@ -140,7 +150,7 @@ run "$setup" /S
 wineserver -w
 [[ $status -eq 0 ]] || fail "a silent reinstall over the closed program failed ($status): $errors"
 all_replaced || fail "a silent reinstall over the closed program, with a read-only Qt6Core.dll, left files"
-echo "once the program is closed, a silent reinstall replaces every file, a read-only one too"
+passed "once the program is closed, a silent reinstall replaces every file, a read-only one too"
 
 run "$install_dir/uninstall.exe" /S
 wineserver -w
