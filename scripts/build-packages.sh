@@ -5,6 +5,10 @@
 #
 #   scripts/build-packages.sh [OUT_DIR] [dpkg-buildpackage options...]
 #
+# The packages' version comes from git (scripts/package-version.sh): a
+# release as debian/changelog names it, any later commit as a snapshot
+# above it, for which the copy's changelog gains an entry.
+#
 # OUT_DIR (default build-deb) receives the .deb, .buildinfo and .changes
 # files and the build's log (build.log); the package build's own tree, with its tests when they are built,
 # is OUT_DIR/source/obj-<host triplet>. DEB_BUILD_OPTIONS and
@@ -17,6 +21,19 @@ shift || true
 source_dir=$out/source
 rm -f "$out"/*.deb "$out"/*.buildinfo "$out"/*.changes "$out"/build.log
 scripts/copy-tree.sh "$source_dir"
+version=$(scripts/package-version.sh)
+if [[ $version != "$(dpkg-parsechangelog -S Version)" ]]; then
+  # Dated as the commit, so that the build stays reproducible.
+  { echo "$(dpkg-parsechangelog -S Source) ($version) UNRELEASED; urgency=medium"
+    echo
+    echo "  * Snapshot of commit $(git rev-parse --short HEAD), after $(dpkg-parsechangelog -S Version)."
+    echo
+    echo " -- $(dpkg-parsechangelog -S Maintainer)  $(git log -1 --format=%cD)"
+    echo
+    cat debian/changelog
+  } >"$source_dir/debian/changelog"
+fi
+echo "building version $version"
 
 # All binary packages (-b) unless the options choose (-A, -B, --build=).
 build=(-b)

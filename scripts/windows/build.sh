@@ -9,7 +9,8 @@
 # how). Then it reads the packaged files' hardening, imports and manifests,
 # starts the program on a virtual X display with a plug-in planted above its
 # folder (saving docs/screenshot-windows.png), installs, starts and
-# uninstalls the installer silently in a prefix of its own, signs a copy with
+# uninstalls the installer silently in a prefix of its own, installs it over
+# an older install and over a running copy (check-upgrade.sh), signs a copy with
 # a throwaway certificate and verifies it, and builds the programs a second
 # time elsewhere to compare the bytes.
 # Its last line counts the tests: "windows: N passed, N failed, N skipped".
@@ -159,6 +160,12 @@ stage_done
 stage "the installer under wine"
 xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-installer.sh "$build/wineprefix-install" \
   "$dist/brindex-$version-setup.exe" "$dist/brindex-$version-win64"
+echo "check 1 0 0" >>"$counts"
+stage_done
+
+stage "upgrades with the installer under wine"
+xvfb-run -a -s "-screen 0 1280x800x24" scripts/windows/check-upgrade.sh "$build/wineprefix-upgrade" \
+  "$dist/brindex-$version-setup.exe" "$dist/brindex-$version-win64" "$build"
 echo "check 1 0 0" >>"$counts"
 stage_done
 

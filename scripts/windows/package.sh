@@ -4,7 +4,9 @@
 # The folder holds the executables, the two Qt plugins the program loads
 # (the windows platform, the windowsvista style), qt.conf and exactly the
 # DLLs that these import, found by reading their import tables; everything
-# stripped. The output folder ends with SHA256SUMS of every file in it.
+# stripped. LICENSE.txt and licenses\ hold the licences of all of it
+# (collect-notices.sh); the installer shows the program's. The output
+# folder ends with SHA256SUMS of every file in it.
 #
 # Signing, when the vendor's code-signing certificate is given (see sign.sh):
 # brindex.exe and brindexctl.exe before they are packed, the installer and
@@ -47,7 +49,8 @@ cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 # Qt's own texts in Russian, which the program loads from its own folder on
 # a Russian system; Debian's catalogue is of the same Qt release.
-cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/"
+translations=/usr/share/qt6/translations
+cp "$translations/qtbase_ru.qm" "$stage/"
 # Qt takes its plug-ins from the prefix it works out from where Qt6Core.dll
 # is; with a lib\libQt6Core.a one folder up, that would be the folder above
 # the program's, which anyone may own (the Downloads folder, C:\). qt.conf
@@ -72,6 +75,7 @@ while [[ ${#pending[@]} -gt 0 ]]; do
     done
   done < <(imports "$file")
 done
+"$brindex_windows_dir/collect-notices.sh" "$stage" "$build" "$qt" "${dll_dirs[@]}" "$translations"
 find "$stage" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 if [[ ${#signing[@]} -gt 0 ]]; then
   for exe in "$stage"/*.exe; do "$brindex_windows_dir/sign.sh" "$exe"; done
@@ -96,20 +100,28 @@ files_nsh=$build/brindex-files.nsh
   done
   echo '  SetOutPath "$INSTDIR"'
   echo '!macroend'
-  echo '!macro BRINDEX_REMOVE_FILES'
+  # What to remove, and what must be replaceable first, in a folder given.
+  echo '!macro BRINDEX_REMOVE_FILES folder'
   (cd "$stage" && find . -type f | sort) | while IFS= read -r file; do
     rel=${file#./}
-    echo "  Delete \"\$INSTDIR\\${rel//\//\\}\""
+    echo "  Delete \"\${folder}\\${rel//\//\\}\""
   done
   (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while IFS= read -r dir; do
     rel=${dir#./}
-    echo "  RMDir \"\$INSTDIR\\${rel//\//\\}\""
+    echo "  RMDir \"\${folder}\\${rel//\//\\}\""
+  done
+  echo '!macroend'
+  echo '!macro BRINDEX_CHECK_FILES folder'
+  (cd "$stage" && find . -type f | sort) | while IFS= read -r file; do
+    rel=${file#./}
+    echo "  Push \"\${folder}\\${rel//\//\\}\""
+    echo "  Call CheckReplaceable"
   done
   echo '!macroend'
 } >"$files_nsh"
 size_kb=$(du -sk "$stage" | cut -f1)
 makensis -V2 -WX -DVERSION=$version -DFULL_VERSION=$full_version -DFILES="$files_nsh" -DSIZE_KB="$size_kb" \
-  -DICON="$root/app/resources/brindex.ico" "${signing[@]}" \
+  -DICON="$root/app/resources/brindex.ico" -DLICENSE="$stage/LICENSE.txt" "${signing[@]}" \
   -DOUTFILE="$setup" "$root/packaging/windows/brindex.nsi" >/dev/null
 touch -d "@$epoch" "$setup"
 

@@ -45,7 +45,7 @@ echo "brindexctl Depends: $companion"
 # Nothing in debian/control names a library: these come from shlibdeps.
 for package in brindex brindexctl; do
   depends=$(dpkg-deb -f "${deb[$package]}" Depends)
-  check "$package depends on the udev rule of its own version" has "brindex-udev \\(= ${version//./\\.}\\)" "$depends"
+  check "$package depends on the udev rule of its own version" has "brindex-udev \\(= $(sed 's/[.+~]/\\&/g' <<<"$version")\\)" "$depends"
   check "$package depends on libc6 with a version" has 'libc6 \(>= [0-9.~]+\)' "$depends"
   # On Linux the programs talk to hidraw themselves: Debian 12's hidapi
   # crashes when a device goes while it is listed or opened.
