@@ -193,16 +193,58 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
   });
 });
 
-test("a controller that cannot be opened: the lamp stays off and says why; the next one is bound", async () => {
+test("a controller that cannot be opened: the lamp stays off and says why until it goes; the next one is bound", async () => {
   await withPage([], async (session, page) => {
+    const statusIs = (text) => page.waitForFunction(
+      (want) => document.getElementById("Device_status").textContent === want, {}, text);
+    // The browser's own sentence ends with a full stop already.
+    const failed = "не подключено. Контроллер подключён, но открыть его не удалось: Failed to open the device.";
     await session.command("plug-unopenable");
-    await page.waitForFunction(() => document.getElementById("Device_status").textContent.includes("открыть его не удалось"));
+    await statusIs(failed);
     assert.equal((await shown(page)).lamp, false);
+    await session.unplug();
+    await statusIs("не подключено");
+    await session.command("plug-unopenable");
+    await statusIs(failed);
     await session.plug();
     await lampIs(page, true);
     assert.equal((await shown(page)).status, "подключено");
     await page.click("#Read_btn");
     assert.equal(await session.written(65, 30000), readRequest);
+  });
+});
+
+test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound, and the next one is bound", async () => {
+  await withPage([], async (session, page) => {
+    // Counted by the test, after the page's own listeners have run.
+    await page.evaluate(() => {
+      window.plugEvents = { connect: 0, disconnect: 0 };
+      for (const type of ["connect", "disconnect"]) {
+        navigator.hid.addEventListener(type, () => { window.plugEvents[type] += 1; });
+      }
+    });
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    for (const gap of [0, 1, 2, 5]) {
+      for (let i = 0; i < 40; ++i) {
+        await session.command(`bounce ${gap}`);
+        // Paced, so that the browser's queue of device events never fills
+        // (the simulated bus aborts when it does).
+        await page.waitForFunction(() => window.plugEvents.connect === window.plugEvents.disconnect);
+        await pause(10);
+      }
+      await lampIs(page, false);
+      let state = await shown(page);
+      assert.deepEqual([state.status, state.sliderEnabled, state.problem], ["не подключено", false, ""], `${gap} ms`);
+      // Bound to the controller plugged next, not to one that bounced.
+      await session.plug();
+      await lampIs(page, true);
+      state = await shown(page);
+      assert.deepEqual([state.status, state.sliderEnabled], ["подключено", true], `${gap} ms`);
+      await page.click("#Read_btn");
+      assert.equal(await session.written(65, 30000), readRequest, `${gap} ms: the read did not reach the controller`);
+      await session.unplug();
+      await lampIs(page, false);
+    }
   });
 });
 
