@@ -353,11 +353,15 @@
 
     setLamp(on, failure) {
       byId("Device_status_LED").classList.toggle("on", on);
-      let text = on ? "подключено" : "не подключено";
-      // The browser's own sentence may end with its full stop.
-      if (failure) text += `. Контроллер подключён, но открыть его не удалось: ${failure.replace(/[\s.]+$/, "")}.`;
-      const status = byId("Device_status");
-      if (status.textContent !== text) status.textContent = text;
+      // The state and the failure apart, so that the state never breaks.
+      const shown = {
+        Device_state: on ? "подключено" : "не подключено",
+        // The browser's own sentence may end with its full stop.
+        Device_failure: failure ? `. Контроллер подключён, но открыть его не удалось: ${failure.replace(/[\s.]+$/, "")}.` : "",
+      };
+      for (const [id, text] of Object.entries(shown)) {
+        if (byId(id).textContent !== text) byId(id).textContent = text;
+      }
     }
 
     setPhotoSensor(present) {

@@ -44,17 +44,18 @@ export function grantDevices(origins) {
 }
 
 export class Session {
-  static async start() {
+  // `chromiumFlags`: further switches for this session's chromium.
+  static async start({ chromiumFlags = [] } = {}) {
     const session = new Session();
-    await session.launch();
+    await session.launch(chromiumFlags);
     return session;
   }
 
-  async launch() {
+  async launch(chromiumFlags) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "brindex-web-"));
     this.host = spawn("umockdev-wrapper", [host, path.join(here, "chromium-child.sh")], {
       stdio: ["pipe", "pipe", "pipe"],
-      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile },
+      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile, BRINDEX_WEB_CHROMIUM_FLAGS: chromiumFlags.join(" ") },
     });
     this.log = [];
     this.host.stderr.on("data", (chunk) => this.log.push(chunk.toString()));
