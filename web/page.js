@@ -158,12 +158,19 @@
   // The module's binary, compiled at once: it is small, and waiting for an
   // asynchronous compile would hold the page back.
   function instantiate(imports, receive) {
-    const text = atob(BRINDEX_PROTOCOL_WASM);
-    const binary = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) binary[i] = text.charCodeAt(i);
-    const instance = new WebAssembly.Instance(new WebAssembly.Module(binary), imports);
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(decodeBase64(BRINDEX_PROTOCOL_WASM)), imports);
     receive(instance);
     return instance.exports;
+  }
+
+  // The browser's own decoder where it has one: a loop over atob's text
+  // costs the start a few tenths of a millisecond.
+  function decodeBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+    const bytes = atob(text);
+    const binary = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
+    return binary;
   }
 
   async function start() {

@@ -15,11 +15,13 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(here, "../../build-web"));
 const host = path.join(build, "native/tests/controller_host");
 
-// The page and an empty one, on localhost at a port of this run's.
-export async function startServer() {
+// The page and an empty one, and any `extra` ({ "/name.html": text }), on
+// localhost at a port of this run's.
+export async function startServer(extra = {}) {
   const pages = {
     "/brindex.html": fs.readFileSync(path.join(build, "brindex.html")),
     "/empty.html": Buffer.from("<!DOCTYPE html><html lang=\"en\"><title>empty</title></html>"),
+    ...Object.fromEntries(Object.entries(extra).map(([name, text]) => [name, Buffer.from(text)])),
   };
   const server = http.createServer((request, response) => {
     const body = pages[request.url];
