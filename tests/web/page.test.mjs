@@ -20,15 +20,15 @@ const hex = (bytes) => Buffer.from(bytes).toString("hex");
 const readRequest = "0072" + "00".repeat(63);
 
 // A session with the page loaded, ready and, when a controller was plugged,
-// bound to it.
-async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeLoad, chromiumFlags } = {}) {
+// bound to it; or, with `until: "usable"`, as soon as its fields work.
+async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeLoad, chromiumFlags, until = "ready" } = {}) {
   const session = await Session.start({ chromiumFlags });
   try {
     for (const product of plugged) await session.plug(product);
     if (beforeLoad) await beforeLoad(session.page);
     await session.page.goto(url);
-    await session.page.waitForFunction(() => document.documentElement.dataset.ready === "true"
-      || !document.getElementById("problem").hidden);
+    await session.page.waitForFunction((state) => document.documentElement.dataset[state] === "true"
+      || !document.getElementById("problem").hidden, {}, until);
     await body(session, session.page);
   } finally {
     await session.close();
@@ -281,6 +281,33 @@ test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound,
       await session.unplug();
       await lampIs(page, false);
     }
+  });
+});
+
+test("the fields work before the browser has listed the granted devices; the lamp follows the list", async () => {
+  await withPage(["Tamvero 3.1"], async (session, page) => {
+    let state = await shown(page);
+    assert.deepEqual([state.lamp, state.sliderEnabled, state.problem], [false, false, ""]);
+    await typeInto(page, "LEDs_all", "1201");
+    await page.keyboard.press("ArrowUp");
+    assert.equal((await shown(page)).LEDs_all, "1202");
+    await page.evaluate(() => window.listDevices());
+    await lampIs(page, true);
+    state = await shown(page);
+    assert.deepEqual([state.status, state.sliderEnabled, state.LEDs_all], ["подключено", true, "1202"]);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+    await page.click("#Read_btn");
+    assert.equal(await session.written(65, 30000), readRequest);
+  }, {
+    until: "usable",
+    // The browser's answer is held until the test lets it through.
+    beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+      const list = HID.prototype.getDevices;
+      HID.prototype.getDevices = function () {
+        const listed = list.call(this);
+        return new Promise((resolve) => { window.listDevices = () => resolve(listed); });
+      };
+    }),
   });
 });
 
