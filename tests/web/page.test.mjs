@@ -260,20 +260,30 @@ test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound,
       }
     });
     const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    // A wait that runs out says what the page showed and which events came.
+    const settled = async (what, waiting) => {
+      try {
+        await waiting;
+      } catch (error) {
+        const seen = await page.evaluate(() => window.plugEvents);
+        throw new Error(`${what}: ${error.message}; ${JSON.stringify({ ...(await shown(page)), ...seen })}`);
+      }
+    };
     for (const gap of [0, 1, 2, 5]) {
       for (let i = 0; i < 40; ++i) {
         await session.command(`bounce ${gap}`);
         // Paced, so that the browser's queue of device events never fills
         // (the simulated bus aborts when it does).
-        await page.waitForFunction(() => window.plugEvents.connect === window.plugEvents.disconnect);
+        await settled(`${gap} ms, pair ${i}: events`,
+          page.waitForFunction(() => window.plugEvents.connect === window.plugEvents.disconnect));
         await pause(10);
       }
-      await lampIs(page, false);
+      await settled(`${gap} ms: the lamp after the bounces`, lampIs(page, false));
       let state = await shown(page);
       assert.deepEqual([state.status, state.sliderEnabled, state.problem], ["не подключено", false, ""], `${gap} ms`);
       // Bound to the controller plugged next, not to one that bounced.
       await session.plug();
-      await lampIs(page, true);
+      await settled(`${gap} ms: the lamp for the controller plugged next`, lampIs(page, true));
       state = await shown(page);
       assert.deepEqual([state.status, state.sliderEnabled], ["подключено", true], `${gap} ms`);
       await page.click("#Read_btn");
