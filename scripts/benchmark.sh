@@ -4,9 +4,11 @@
 # same size showing one label, and against an empty one; the hand-off
 # latency of a report; CPU while a controller is bound and idle (real
 # hidraw/udev path, simulated controller); and a scan of 1,000 listed
-# devices; and the web page's size, its time to ready against an empty page
-# and from the read button to the fields showing the answer (headless
-# chromium, simulated controller). Prints figures; asserts nothing.
+# devices; and the web page's size, its time to its fields being usable
+# against an empty page, to the controller being bound against a page that
+# only lists (and opens) the granted devices, and from the read button to the
+# fields showing the answer (headless chromium, simulated controller). Prints
+# figures; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -45,7 +47,7 @@ ASAN_OPTIONS=verify_asan_link_order=0 umockdev-wrapper "$dir/tests/device_linux/
 echo "== scans of 1,000 to 16,000 listed devices (first scan and rescan; cost per count)"
 "$dir/tests/benchmarks/scan_benchmark"
 
-echo "== the web page: size, navigation to ready against an empty page, read to fields shown (headless chromium)"
+echo "== the web page: size, navigation to usable and to bound, read to fields shown (headless chromium)"
 scripts/build-web.sh --test >/dev/null
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 tests/web/with-device-grant.sh env BRINDEX_WEB_BUILD="$PWD/build-web" node tests/web/page_benchmark.mjs

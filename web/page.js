@@ -130,12 +130,19 @@
   // The module's binary, compiled at once: it is small, and waiting for an
   // asynchronous compile would hold the page back.
   function instantiate(imports, receive) {
-    const text = atob(BRINDEX_PROTOCOL_WASM);
-    const binary = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) binary[i] = text.charCodeAt(i);
-    const instance = new WebAssembly.Instance(new WebAssembly.Module(binary), imports);
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(decodeBase64(BRINDEX_PROTOCOL_WASM)), imports);
     receive(instance);
     return instance.exports;
+  }
+
+  // The browser's own decoder where it has one: a loop over atob's text
+  // costs the start a few tenths of a millisecond.
+  function decodeBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+    const bytes = atob(text);
+    const binary = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
+    return binary;
   }
 
   async function start() {
@@ -145,12 +152,15 @@
     const granted = navigator.hid.getDevices();
     const conversion = BrindexConversion(await BrindexProtocol({ instantiateWasm: instantiate }));
     const page = new Page(conversion, navigator.hid);
-    const bound = page.start(await granted);
-    // Ready: the module instantiated and the granted devices listed; the
-    // first controller among them is being opened.
+    // Usable: the fields and buttons work before the browser's list comes,
+    // which takes it longer than the page's own start.
+    performance.mark("brindex-usable");
+    document.documentElement.dataset.usable = "true";
+    await page.start(await granted);
+    // Ready: the lamp and the photo-sensor controls show the first
+    // controller among those granted, bound, or that none could be.
     performance.mark("brindex-ready");
     document.documentElement.dataset.ready = "true";
-    await bound;
   }
 
   class Page {
@@ -158,6 +168,12 @@
       this.conversion = conversion;
       this.hid = hid;
       this.bound = null;
+      // Devices whose disconnect has come: chromium may still say opened
+      // for one whose open() resolves after its disconnect.
+      this.gone = new WeakSet();
+      // Whether the last pass could not open a controller; the message
+      // stands until the next pass.
+      this.openFailed = false;
       this.pass = null;  // the running pass over the granted devices
       this.passAgain = false;
       // The controls by setting name; the colour values, for the page's life only.
@@ -288,30 +304,42 @@
       let failure = "";
       for (const device of devices) {
         if (this.bound) return;
-        if (!this.conversion.isKnownDevice(device.productName)) continue;
+        if (this.gone.has(device) || !this.conversion.isKnownDevice(device.productName)) continue;
         try {
           if (!device.opened) await device.open();
         } catch (error) {
-          failure = error.message || String(error);
+          // A device that went while it was being opened failed for that alone.
+          if (!this.gone.has(device)) failure = error.message || String(error);
           continue;
         }
-        // Unplugged while it was being opened.
-        if (!device.opened || this.bound) continue;
+        if (this.gone.has(device) || !device.opened) {
+          device.close().catch(() => {});
+          continue;
+        }
         this.bind(device);
         return;
       }
+      this.openFailed = failure !== "";
       this.setLamp(false, failure);
     }
 
     bind(device) {
       this.bound = device;
+      this.openFailed = false;
       device.addEventListener("inputreport", this.onReport);
       this.setLamp(true, "");
       this.setPhotoSensor(this.conversion.hasPhotoSensor(device.productName));
     }
 
+    // Any device may be going, the bound one, one that a pass is opening, or
+    // one that it has yet to reach. While a failure to open is shown, the
+    // next pass clears it or says it again.
     removed(device) {
-      if (device !== this.bound) return;
+      this.gone.add(device);
+      if (device !== this.bound) {
+        if (!this.bound && this.openFailed) this.bindFirst();
+        return;
+      }
       device.removeEventListener("inputreport", this.onReport);
       this.bound = null;
       this.setLamp(false, "");
@@ -320,10 +348,15 @@
 
     setLamp(on, failure) {
       byId("Device_status_LED").classList.toggle("on", on);
-      let text = on ? design.lampOn : design.lampOff;
-      if (failure) text += `. ${filled(design.openFailure, failure)}`;
-      const status = byId("Device_status");
-      if (status.textContent !== text) status.textContent = text;
+      // The state and the failure apart, so that the state never breaks.
+      const shown = {
+        Device_state: on ? design.lampOn : design.lampOff,
+        // The browser's own sentence may end with its full stop.
+        Device_failure: failure ? `. ${filled(design.openFailure, failure.replace(/[\s.]+$/, ""))}` : "",
+      };
+      for (const [id, text] of Object.entries(shown)) {
+        if (byId(id).textContent !== text) byId(id).textContent = text;
+      }
     }
 
     setPhotoSensor(present) {

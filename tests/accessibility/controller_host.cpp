@@ -8,6 +8,8 @@
 // command per line on standard input with one line on standard output:
 //   plug [PRODUCT]     a controller, "Tamvero 3.1" unless named otherwise -> ok
 //   plug-unopenable    one that is listed but cannot be opened -> ok
+//   bounce MS          a controller plugged and unplugged MS ms later, as a
+//                      connector that bounces as it goes in -> ok
 //   unplug             the device plugged last                -> ok
 //   written COUNT MS   bytes the program wrote, waiting up to MS -> hex, or "-" for none
 //   inject HEX         an input report for the program        -> ok
@@ -21,11 +23,13 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "simulated_controller.h"
@@ -83,6 +87,14 @@ std::string Answer(SimulatedHidBus& bus, std::vector<SimulatedHidDevice*>& plugg
   }
   if (command == "plug-unopenable") {
     plugged.push_back(&bus.PlugUnopenableController("Tamvero 3.1"));
+    return "ok";
+  }
+  if (command == "bounce") {
+    int gap_ms = -1;
+    if (!(words >> gap_ms) || gap_ms < 0) return "error: bounce MS";
+    SimulatedHidDevice& device = bus.PlugController();
+    std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+    bus.Unplug(device);
     return "ok";
   }
   if (plugged.empty()) return "error: nothing plugged";

@@ -15,11 +15,13 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(here, "../../build-web"));
 const host = path.join(build, "native/tests/controller_host");
 
-// The page and an empty one, on localhost at a port of this run's.
-export async function startServer() {
+// The page and an empty one, and any `extra` ({ "/name.html": text }), on
+// localhost at a port of this run's.
+export async function startServer(extra = {}) {
   const pages = {
     "/brindex.html": fs.readFileSync(path.join(build, "brindex.html")),
     "/empty.html": Buffer.from("<!DOCTYPE html><html lang=\"en\"><title>empty</title></html>"),
+    ...Object.fromEntries(Object.entries(extra).map(([name, text]) => [name, Buffer.from(text)])),
   };
   const server = http.createServer((request, response) => {
     const body = pages[request.url];
@@ -44,17 +46,18 @@ export function grantDevices(origins) {
 }
 
 export class Session {
-  static async start() {
+  // `chromiumFlags`: further switches for this session's chromium.
+  static async start({ chromiumFlags = [] } = {}) {
     const session = new Session();
-    await session.launch();
+    await session.launch(chromiumFlags);
     return session;
   }
 
-  async launch() {
+  async launch(chromiumFlags) {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "brindex-web-"));
     this.host = spawn("umockdev-wrapper", [host, path.join(here, "chromium-child.sh")], {
       stdio: ["pipe", "pipe", "pipe"],
-      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile },
+      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile, BRINDEX_WEB_CHROMIUM_FLAGS: chromiumFlags.join(" ") },
     });
     this.log = [];
     this.host.stderr.on("data", (chunk) => this.log.push(chunk.toString()));

@@ -4,13 +4,14 @@
 # not exec'd: chromium opens a hidraw node without O_NOCTTY, and a session
 # leader would take a simulated node's pty as its terminal and die at unplug.
 #   BRINDEX_WEB_PROFILE  its own profile folder; DevToolsActivePort appears there
+#   BRINDEX_WEB_CHROMIUM_FLAGS  further switches, space-separated (optional)
 set -eu
 sandbox=
 # As root chromium runs only without its sandbox.
 [ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
 chromium --headless=new $sandbox --disable-gpu --no-first-run --no-default-browser-check \
   --disable-background-networking --disable-component-update --disable-sync \
-  --lang=ru --accept-lang=ru --user-data-dir="$BRINDEX_WEB_PROFILE" --remote-debugging-port=0 about:blank &
+  --lang=ru --accept-lang=ru --user-data-dir="$BRINDEX_WEB_PROFILE" --remote-debugging-port=0 ${BRINDEX_WEB_CHROMIUM_FLAGS:-} about:blank &
 child=$!
 trap 'kill "$child" 2>/dev/null || true; wait "$child" || true; exit 0' TERM INT
 wait "$child"

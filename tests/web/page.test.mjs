@@ -20,15 +20,15 @@ const hex = (bytes) => Buffer.from(bytes).toString("hex");
 const readRequest = "0072" + "00".repeat(63);
 
 // A session with the page loaded, ready and, when a controller was plugged,
-// bound to it.
-async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeLoad } = {}) {
-  const session = await Session.start();
+// bound to it; or, with `until: "usable"`, as soon as its fields work.
+async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeLoad, chromiumFlags, until = "ready" } = {}) {
+  const session = await Session.start({ chromiumFlags });
   try {
     for (const product of plugged) await session.plug(product);
     if (beforeLoad) await beforeLoad(session.page);
     await session.page.goto(url);
-    await session.page.waitForFunction(() => document.documentElement.dataset.ready === "true"
-      || !document.getElementById("problem").hidden);
+    await session.page.waitForFunction((state) => document.documentElement.dataset[state] === "true"
+      || !document.getElementById("problem").hidden, {}, until);
     await body(session, session.page);
   } finally {
     await session.close();
@@ -55,6 +55,42 @@ function shown(page) {
 
 const lampIs = (page, on) => page.waitForFunction(
   (want) => document.getElementById("Device_status_LED").classList.contains("on") === want, {}, on);
+
+// How often each colour occurs in the element's box on the screen, as
+// "r,g,b" -> count: the picture is decoded in a blank page of the same browser.
+async function pixelsOf(session, page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
+  const picture = await page.screenshot({ clip: box, encoding: "base64" });
+  const viewer = await session.browser.newPage();
+  try {
+    return await viewer.evaluate(async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = Object.assign(document.createElement("canvas"), { width: image.width, height: image.height });
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const bytes = context.getImageData(0, 0, image.width, image.height).data;
+      const counts = {};
+      for (let i = 0; i < bytes.length; i += 4) {
+        const key = `${bytes[i]},${bytes[i + 1]},${bytes[i + 2]}`;
+        counts[key] = (counts[key] ?? 0) + 1;
+      }
+      return counts;
+    }, picture);
+  } finally {
+    await viewer.close();
+  }
+}
+
+const rgbKey = (css) => css.match(/\d+/g).slice(0, 3).join(",");
+// The pixels within a small distance of the colour: edges are smoothed.
+const near = (counts, key) => {
+  const want = key.split(",").map(Number);
+  return Object.entries(counts).filter(([colour]) =>
+    colour.split(",").every((c, i) => Math.abs(Number(c) - want[i]) <= 48)).reduce((sum, [, n]) => sum + n, 0);
+};
+const mostOf = (counts) => Object.entries(counts).sort((a, b) => b[1] - a[1])[0][0];
 
 async function typeInto(page, id, text) {
   await page.click(`#${id}`, { clickCount: 3 });
@@ -193,16 +229,95 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
   });
 });
 
-test("a controller that cannot be opened: the lamp stays off and says why; the next one is bound", async () => {
+test("a controller that cannot be opened: the lamp stays off and says why until it goes; the next one is bound", async () => {
   await withPage([], async (session, page) => {
+    const statusIs = (text) => page.waitForFunction(
+      (want) => document.getElementById("Device_status").textContent === want, {}, text);
+    // The browser's own sentence ends with a full stop already.
+    const failed = "не подключено. Контроллер подключён, но открыть его не удалось: Failed to open the device.";
     await session.command("plug-unopenable");
-    await page.waitForFunction(() => document.getElementById("Device_status").textContent.includes("открыть его не удалось"));
+    await statusIs(failed);
     assert.equal((await shown(page)).lamp, false);
+    await session.unplug();
+    await statusIs("не подключено");
+    await session.command("plug-unopenable");
+    await statusIs(failed);
     await session.plug();
     await lampIs(page, true);
     assert.equal((await shown(page)).status, "подключено");
     await page.click("#Read_btn");
     assert.equal(await session.written(65, 30000), readRequest);
+  });
+});
+
+test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound, and the next one is bound", async () => {
+  await withPage([], async (session, page) => {
+    // Counted by the test, after the page's own listeners have run.
+    await page.evaluate(() => {
+      window.plugEvents = { connect: 0, disconnect: 0 };
+      for (const type of ["connect", "disconnect"]) {
+        navigator.hid.addEventListener(type, () => { window.plugEvents[type] += 1; });
+      }
+    });
+    const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    // A wait that runs out says what the page showed and which events came.
+    const settled = async (what, waiting) => {
+      try {
+        await waiting;
+      } catch (error) {
+        const seen = await page.evaluate(() => window.plugEvents);
+        throw new Error(`${what}: ${error.message}; ${JSON.stringify({ ...(await shown(page)), ...seen })}`);
+      }
+    };
+    for (const gap of [0, 1, 2, 5]) {
+      for (let i = 0; i < 40; ++i) {
+        await session.command(`bounce ${gap}`);
+        // Paced, so that the browser's queue of device events never fills
+        // (the simulated bus aborts when it does).
+        await settled(`${gap} ms, pair ${i}: events`,
+          page.waitForFunction(() => window.plugEvents.connect === window.plugEvents.disconnect));
+        await pause(10);
+      }
+      await settled(`${gap} ms: the lamp after the bounces`, lampIs(page, false));
+      let state = await shown(page);
+      assert.deepEqual([state.status, state.sliderEnabled, state.problem], ["не подключено", false, ""], `${gap} ms`);
+      // Bound to the controller plugged next, not to one that bounced.
+      await session.plug();
+      await settled(`${gap} ms: the lamp for the controller plugged next`, lampIs(page, true));
+      state = await shown(page);
+      assert.deepEqual([state.status, state.sliderEnabled], ["подключено", true], `${gap} ms`);
+      await page.click("#Read_btn");
+      assert.equal(await session.written(65, 30000), readRequest, `${gap} ms: the read did not reach the controller`);
+      await session.unplug();
+      await lampIs(page, false);
+    }
+  });
+});
+
+test("the fields work before the browser has listed the granted devices; the lamp follows the list", async () => {
+  await withPage(["Tamvero 3.1"], async (session, page) => {
+    let state = await shown(page);
+    assert.deepEqual([state.lamp, state.sliderEnabled, state.problem], [false, false, ""]);
+    await typeInto(page, "LEDs_all", "1201");
+    await page.keyboard.press("ArrowUp");
+    assert.equal((await shown(page)).LEDs_all, "1202");
+    await page.evaluate(() => window.listDevices());
+    await lampIs(page, true);
+    state = await shown(page);
+    assert.deepEqual([state.status, state.sliderEnabled, state.LEDs_all], ["подключено", true, "1202"]);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "true");
+    await page.click("#Read_btn");
+    assert.equal(await session.written(65, 30000), readRequest);
+  }, {
+    until: "usable",
+    // The browser's answer is held until the test lets it through.
+    beforeLoad: (page) => page.evaluateOnNewDocument(() => {
+      const list = HID.prototype.getDevices;
+      HID.prototype.getDevices = function () {
+        const listed = list.call(this);
+        return new Promise((resolve) => { window.listDevices = () => resolve(listed); });
+      };
+    }),
   });
 });
 
@@ -214,6 +329,78 @@ test("a controller without a photo sensor leaves the slider disabled", async () 
     // The answer's sensitivity still goes into the slider.
     await session.inject(answer);
     await page.waitForFunction(() => document.getElementById("PhotoLevel").value === "999");
+  });
+});
+
+test("forced colours: the swatches and the lamp keep their colours inside a frame of the theme's; the disabled slider is grey", async () => {
+  await withPage(["Tamvero 3"], async (session, page) => {
+    await lampIs(page, true);
+    await session.inject(answer);
+    await page.waitForFunction(() => document.getElementById("PhotoLevel").value === "999");
+    const theme = await page.evaluate(() => {
+      const probe = document.body.appendChild(document.createElement("span"));
+      const colours = { forced: matchMedia("(forced-colors: active)").matches };
+      for (const name of ["CanvasText", "GrayText"]) {
+        probe.style.color = name;
+        colours[name] = getComputedStyle(probe).color;
+      }
+      probe.remove();
+      return colours;
+    });
+    assert.equal(theme.forced, true, "chromium is not in forced colours");
+    const frame = rgbKey(theme.CanvasText);
+    const grey = rgbKey(theme.GrayText);
+
+    const state = await shown(page);
+    assert.deepEqual([state.MainColor, state.IdleColor], [answerShown.MainColor, answerShown.IdleColor]);
+    for (const [selector, fill] of [["#MainColor", answerShown.MainColor], ["#IdleColor", answerShown.IdleColor],
+      ["#Device_status_LED", "rgb(0, 255, 0)"]]) {
+      const pixels = await pixelsOf(session, page, selector);
+      assert.equal(mostOf(pixels), rgbKey(fill), `${selector} is not filled with its colour`);
+      // The frame: the theme's text colour, which stands out from its background.
+      assert.ok(near(pixels, frame) > 20, `${selector} has no frame in ${theme.CanvasText}`);
+    }
+
+    // Disabled: the label and the slider are drawn in the theme's grey, not its text colour.
+    assert.equal(await page.$eval("#PhotoLabel", (label) => getComputedStyle(label).color), theme.GrayText);
+    const slider = await pixelsOf(session, page, "#PhotoLevel");
+    assert.ok(near(slider, grey) > 20 && !slider[frame], "the disabled slider is not grey");
+    await page.screenshot({ path: path.join(build, "screenshot-web-forced-colours.png"), fullPage: true });
+  }, { chromiumFlags: ["--force-high-contrast"] });
+});
+
+test("a phone's width and a wide window: the lamp's line keeps «— не подключено» whole, and «Подключить» beside it", async () => {
+  await withPage([], async (session, page) => {
+    const layout = () => page.evaluate(() => {
+      const byId = (id) => document.getElementById(id);
+      // The tops of the lines that the label's last word and the state's text are on.
+      const lineTops = (node, from, to) => {
+        const range = document.createRange();
+        range.setStart(node, from);
+        range.setEnd(node, to);
+        return [...new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)))];
+      };
+      const label = byId("Label8").firstChild;
+      const state = document.createTreeWalker(byId("Device_status"), NodeFilter.SHOW_TEXT).nextNode();
+      const lastWord = label.data.trimEnd().lastIndexOf(" ") + 1;
+      const lamp = byId("Device_status_LED").getBoundingClientRect();
+      const button = byId("Connect_btn").getBoundingClientRect();
+      return {
+        labelEnd: lineTops(label, lastWord, label.data.trimEnd().length),
+        state: lineTops(state, 0, state.data.length),
+        buttonBesideLamp: button.top < lamp.bottom && lamp.top < button.bottom,
+        overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      };
+    });
+    for (const width of [360, 1280]) {
+      await page.setViewport({ width, height: 800 });
+      const measured = await layout();
+      // The dash between them: on the line of the word before it and of the words after.
+      assert.equal(measured.state.length, 1, `${width} px: «не подключено» is broken`);
+      assert.deepEqual(measured.labelEnd, measured.state, `${width} px: a line begins with the dash`);
+      assert.equal(measured.overflow, 0, `${width} px: the page is wider than the screen`);
+      if (width === 1280) assert.ok(measured.buttonBesideLamp, "1280 px: «Подключить» is on a line of its own");
+    }
   });
 });
 

@@ -5,7 +5,8 @@
 # scripts/build-web.sh --test built into BUILD (build-web by default), root
 # or unprivileged user namespaces (the device grant lives in a private mount
 # namespace), and npm for the pinned puppeteer-core and axe-core.
-# Saves docs/screenshot-web.png. Ends with "web: N passed, N failed, N skipped".
+# Saves docs/screenshot-web.png and docs/screenshot-web-forced-colours.png.
+# Ends with "web: N passed, N failed, N skipped".
 #   tests/web/run-stage.sh [BUILD]
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -54,8 +55,11 @@ tests/web/with-device-grant.sh \
 grep -E "^(not )?ok " "$work/page.log"
 sed -n '/^not ok/,/^  \.\.\.$/p' "$work/page.log"
 count_node "$work/page.log"
-# The read case's picture of the page, as the README shows it.
-[[ -f $build/screenshot-web.png ]] && cp "$build/screenshot-web.png" docs/screenshot-web.png
+# The pictures of the page that the README shows: the read case's, and the
+# forced-colours case's.
+for picture in screenshot-web.png screenshot-web-forced-colours.png; do
+  [[ -f $build/$picture ]] && cp "$build/$picture" "docs/$picture"
+done
 
 echo "web: $passed passed, $failed failed, $skipped skipped"
 ((failed == 0))
