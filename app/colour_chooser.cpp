@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 
 namespace brindex {
 
-ColourChooser::ColourChooser(AskForColour ask) : ask_(ask ? std::move(ask) : &ColourDialog::Ask) {}
+ColourChooser::ColourChooser(AskForColour ask) : ask_(ask ? std::move(ask) : &ColourPickerDialog::Ask) {}
 
 bool ColourChooser::Execute(QWidget* parent) {
   std::optional<PickedColour> picked = ask_(parent, Color, custom_colours_);

@@ -2,8 +2,8 @@
 // The window's one colour picker, kept for the run: holds the colour it
 // opens with (and, after a confirmed choice, the colour chosen) and the 16
 // custom colours of the run, which it takes back only on confirmation. Each
-// opening asks the user through a ColourDialog made for it, unless a test
-// answers instead.
+// opening asks the user through a ColourPickerDialog made for it, unless a
+// test answers instead.
 
 #include <QWidget>
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "design_text.h"
+
 namespace brindex {
 
 // Drawn in device pixels: at a scale such as 1.25 the edges of a one-pixel
@@ -27,7 +29,7 @@ void PaintOutlinedFill(QPainter& painter, const QRect& box, QColor fill) {
 }
 
 QString DescribeColour(QColor colour) {
-  return QStringLiteral("красный %1, зелёный %2, синий %3, %4")
+  return DesignText(design::kColourDescription)
       .arg(colour.red())
       .arg(colour.green())
       .arg(colour.blue())

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 #include "colour_chooser.h"
@@ -27,15 +28,10 @@ class IntegerSpinField;
 class Slider;
 class StatusLamp;
 
-// Made before the link, which is built on it.
-struct HidControllerComponent {
-  std::unique_ptr<HidDeviceController> HidController;
-};
-
-// The window is built on its device link: the link's handlers are the
-// window's own, wired by the link to HidController, and the link tells the
-// window what to show through LinkView.
-class TMainWindow : public QWidget, public LinkView, private HidControllerComponent, private DeviceLink {
+// The window has its HID device controller and its link to the bound
+// controller; the link's handlers keep their designed names on the window,
+// and the link tells the window what to show through a view of it.
+class TMainWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -47,7 +43,7 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
   // The components, in their designed order. The window owns them all.
   // XPManifest1 has no run-time role and so is no member: the manifest is
   // app/resources/brindex.manifest, which the Windows build links in.
-  using HidControllerComponent::HidController;
+  std::unique_ptr<HidDeviceController> HidController;
   StatusLamp* Device_status_LED = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label8 = nullptr;
@@ -74,15 +70,19 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
   Slider* PhotoLevel = nullptr;
 
   // The bound controller, or none; the HID access layer owns it.
-  using DeviceLink::ActiveDevice;
+  HidDevice* ActiveDevice() const { return link_.ActiveDevice(); }
 
-  // Handlers, wired as the design says.
-  using DeviceLink::HidControllerArrival;
-  using DeviceLink::HidControllerRemoval;
-  using DeviceLink::HidControllerEnumerate;
-  using DeviceLink::RXData;
-  using DeviceLink::HidControllerDeviceDataError;
-  using DeviceLink::SendData;
+  // Handlers, wired as the design says; the device's are the link's.
+  void HidControllerArrival(HidDevice& HidDev) { link_.HidControllerArrival(HidDev); }
+  void HidControllerRemoval(HidDevice& HidDev) { link_.HidControllerRemoval(HidDev); }
+  bool HidControllerEnumerate(HidDevice& HidDev, int Idx) { return link_.HidControllerEnumerate(HidDev, Idx); }
+  void RXData(HidDevice& HidDev, std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size) {
+    link_.RXData(HidDev, ReportID, Data, Size);
+  }
+  void HidControllerDeviceDataError(HidDevice& HidDev, std::uint32_t Error) {
+    link_.HidControllerDeviceDataError(HidDev, Error);
+  }
+  void SendData(const ReportBytes& ReportBuffer) { link_.SendData(ReportBuffer); }
   void Read_btnClick();
   void Write_btnClick();
   void MainColorMouseDown();
@@ -98,26 +98,42 @@ class TMainWindow : public QWidget, public LinkView, private HidControllerCompon
   ColourValue MainColorValue() const { return main_colour_value_; }
   ColourValue IdleColorValue() const { return idle_colour_value_; }
 
-  // LinkView
-  void ControllerBound(bool bound) override;
-  void PhotoSensorPresent(bool present) override;
-  void ReadFailed() override;
-  void SettingsReceived(const SettingsValues& values) override;
-  void OpenFailed(const OpenFailure& failure) override;
+  // What the link shows in the window.
+  void ControllerBound(bool bound);
+  void PhotoSensorPresent(bool present);
+  void ReadFailed();
+  void SettingsReceived(const SettingsValues& values);
+  void OpenFailed(const OpenFailure& failure);
 
  private:
   void BuildDesign();
-  void BuildFields(QWidget& area, const DesignScale& scale);
-  void BuildColours(QWidget& area, const DesignScale& scale);
-  void BuildCommandsAndLamp(QWidget& area, const DesignScale& scale);
+  void BuildControls(QWidget& area, const DesignScale& scale);
   void WireEvents();
   void ChooseColour(ColourValue& value, ColourSwatch& swatch);
+
+  // The window as the link sees it.
+  class Shown : public LinkView {
+   public:
+    explicit Shown(TMainWindow& window) : window_(window) {}
+    void ControllerBound(bool bound) override { window_.ControllerBound(bound); }
+    void PhotoSensorPresent(bool present) override { window_.PhotoSensorPresent(present); }
+    void ReadFailed() override { window_.ReadFailed(); }
+    void SettingsReceived(const SettingsValues& values) override { window_.SettingsReceived(values); }
+    void OpenFailed(const OpenFailure& failure) override { window_.OpenFailed(failure); }
+
+   private:
+    TMainWindow& window_;
+  };
 
   ReportBytes report_buffer_{};
   ColourValue main_colour_value_ = 0;
   ColourValue idle_colour_value_ = 0;
   QScrollArea* scroll_area_ = nullptr;
   WindowLossWatch loss_watch_{*this};
+  // Declared after HidController, which the link is built on, and destroyed
+  // before it.
+  Shown shown_{*this};
+  DeviceLink link_;
 };
 
 }  // namespace brindex

@@ -5,6 +5,7 @@
 
 #include "colour_swatch.h"
 #include "decimal_spin_field.h"
+#include "design_text.h"
 #include "device/access_rule.h"
 #include "integer_spin_field.h"
 #include "main_window.h"
@@ -20,12 +21,10 @@ namespace {
 void RefreshSwatch(ColourSwatch& swatch, ColourValue value) { swatch.SetFill(ToQColor(FullBrightColor(value))); }
 
 QString AccessProblemText(const OpenFailure& failure) {
-  QString text = QStringLiteral("Контроллер подключён, но открыть его не удалось: %1.")
-                     .arg(QString::fromStdString(failure.text));
+  QString text = DesignText(design::kOpenFailure).arg(QString::fromStdString(failure.text));
   // The udev rule helps only where access was refused.
   if (failure.kind == OpenFailure::Kind::kAccessDenied && kAccessComesFromUdevRule) {
-    text += QStringLiteral(
-        " Доступ к контроллеру даёт установленное правило udev: отключите контроллер и подключите его снова.");
+    text += QLatin1Char(' ') + DesignText(design::kAccessHint);
   }
   return text;
 }
@@ -85,7 +84,7 @@ void TMainWindow::PhotoSensorPresent(bool present) {
   PhotoLabel->setEnabled(present);
 }
 
-void TMainWindow::ReadFailed() { Label2->setText(QStringLiteral("ERROR")); }
+void TMainWindow::ReadFailed() { Label2->setText(DesignText(design::kReadErrorText)); }
 
 void TMainWindow::SettingsReceived(const SettingsValues& values) {
   LEDs_all->SetValue(values.LEDs_all);

@@ -8,27 +8,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "protocol/hundredths_text.h"
+#include "protocol/field_text.h"
 
 namespace brindex {
 namespace {
 
-// Long enough for any number of the widest range, short enough that the
-// parse below cannot overflow.
-constexpr int kMaxDigits = 12;
-
-std::int64_t Scale(int decimals) { return decimals == 0 ? 1 : 100; }
+std::u16string_view View(const QString& text) { return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())}; }
 
 }  // namespace
 
 SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
     : WheelWithFocus(parent),
       shown_(setting),
-      decimals_(decimals),
-      minimum_(setting.min),
-      maximum_(setting.max),
-      step_(setting.step),
+      form_{decimals, setting.min, setting.max, setting.step},
       beep_(&QApplication::beep) {
   setAccelerated(false);
   SetUnits(InitialValue(setting));
@@ -44,26 +40,23 @@ SpinField::SpinField(const Setting& setting, int decimals, QWidget* parent)
   connect(lineEdit(), &QLineEdit::inputRejected, this, &SpinField::Refuse);
 }
 
-std::int64_t SpinField::Units() const {
-  std::int64_t units = 0;
-  return Parse(text(), units) ? units : minimum_;
-}
+std::int64_t SpinField::Units() const { return FieldValue(form_, View(text()), View(Point())); }
 
 void SpinField::SetUnits(std::int64_t units) {
   const QScopedValueRollback<bool> setting(setting_, true);
-  lineEdit()->setText(Format(Clamp(units)));
+  lineEdit()->setText(QString::fromStdU16String(FormatFieldText(form_, ClampToField(form_, units), View(Point()))));
 }
 
 void SpinField::SetNumber(double number) {
   if (std::isnan(number)) return;
   // Limited in floating point first, so that no number is too large to convert.
-  const double scaled = std::clamp(number * static_cast<double>(Scale(decimals_)), static_cast<double>(minimum_),
-                                   static_cast<double>(maximum_));
+  const double scaled = std::clamp(number * static_cast<double>(Scale()), static_cast<double>(form_.min),
+                                   static_cast<double>(form_.max));
   SetUnits(static_cast<std::int64_t>(std::round(scaled)));
 }
 
 double SpinField::ToNumber(std::int64_t units) const {
-  return static_cast<double>(units) / static_cast<double>(Scale(decimals_));
+  return static_cast<double>(units) / static_cast<double>(Scale());
 }
 
 // The toolkit's own value-change notice carries no value for a spin box of
@@ -78,108 +71,41 @@ void SpinField::AnnounceValueChange() {
 }
 
 void SpinField::stepBy(int steps) {
-  SetUnits(Units() + step_ * steps);
+  SetUnits(SteppedFieldValue(form_, Units(), steps));
   selectAll();
 }
 
 QAbstractSpinBox::StepEnabled SpinField::stepEnabled() const {
   const std::int64_t units = Units();
   StepEnabled enabled = StepNone;
-  if (units < maximum_) enabled |= StepUpEnabled;
-  if (units > minimum_) enabled |= StepDownEnabled;
+  if (units < form_.max) enabled |= StepUpEnabled;
+  if (units > form_.min) enabled |= StepDownEnabled;
   return enabled;
 }
 
 // A separator typed in another form than the locale's is shown in the
 // locale's form at once.
 QValidator::State SpinField::validate(QString& input, int& pos) const {
-  int index = 0;
-  if (minimum_ < 0 && input.startsWith(QLatin1Char('-'))) index = 1;
-  int digits = 0;
-  int decimals = -1;  // -1 while no separator has been typed
-  while (index < input.size()) {
-    if (decimals_ > 0 && decimals < 0) {
-      if (const int typed = SeparatorAt(input, index); typed > 0) {
-        const QString shown = locale().decimalPoint();
-        input.replace(index, typed, shown);
-        if (pos > index) pos += static_cast<int>(shown.size()) - typed;
-        index += static_cast<int>(shown.size());
-        decimals = 0;
-        continue;
-      }
-    }
-    if (!input.at(index).isDigit() || input.at(index).digitValue() < 0) return QValidator::Invalid;
-    if (decimals >= 0) {
-      if (++decimals > decimals_) return QValidator::Invalid;
-    } else if (++digits > kMaxDigits) {
-      return QValidator::Invalid;
-    }
-    ++index;
-  }
-  std::int64_t units = 0;
-  return Parse(input, units) ? QValidator::Acceptable : QValidator::Intermediate;
+  std::u16string text = input.toStdU16String();
+  const FieldTextState state = CheckFieldText(form_, text, pos, View(Point()));
+  input = QString::fromStdU16String(text);
+  if (state == FieldTextState::kRefused) return QValidator::Invalid;
+  return state == FieldTextState::kComplete ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void SpinField::fixup(QString& input) const {
-  std::int64_t units = 0;
-  input = Format(Parse(input, units) ? Clamp(units) : minimum_);
+  input = QString::fromStdU16String(DisplayFieldText(form_, View(input), View(Point())));
 }
 
-// Either whole digits or decimals may be left out (".5", "1."), not both.
-bool SpinField::Parse(const QString& text, std::int64_t& units) const {
-  int index = 0;
-  bool negative = false;
-  if (text.startsWith(QLatin1Char('-'))) {
-    negative = true;
-    index = 1;
-  }
-  std::int64_t whole = 0;
-  int digits = 0;
-  for (; index < text.size() && text.at(index).digitValue() >= 0; ++index) {
-    if (++digits > kMaxDigits) return false;
-    whole = whole * 10 + text.at(index).digitValue();
-  }
-  std::int64_t fraction = 0;
-  int decimals = 0;
-  if (index < text.size()) {
-    const int separator = decimals_ > 0 ? SeparatorAt(text, index) : 0;
-    if (separator == 0) return false;
-    index += separator;
-    for (; index < text.size(); ++index) {
-      const int digit = text.at(index).digitValue();
-      if (digit < 0 || ++decimals > decimals_) return false;
-      fraction = fraction * 10 + digit;
-    }
-  }
-  if (digits == 0 && decimals == 0) return false;
-  for (int scaled = decimals; scaled < decimals_; ++scaled) fraction *= 10;
-  units = whole * Scale(decimals_) + fraction;
-  if (negative) units = -units;
-  return true;
-}
+QString SpinField::Point() const { return locale().decimalPoint(); }
 
-// The locale's separator, and the full stop and the comma, which users type
-// whatever their locale: the field groups no digits, so a comma can mean
-// nothing else.
-int SpinField::SeparatorAt(const QString& text, int index) const {
-  const QString local = locale().decimalPoint();
-  if (QStringView(text).mid(index).startsWith(local)) return static_cast<int>(local.size());
-  const QChar typed = text.at(index);
-  return typed == QLatin1Char('.') || typed == QLatin1Char(',') ? 1 : 0;
-}
-
-QString SpinField::Format(std::int64_t units) const {
-  if (decimals_ == 0) return QString::number(units);
-  return QString::fromStdString(HundredthsText(units, locale().decimalPoint().toStdString()));
-}
-
-std::int64_t SpinField::Clamp(std::int64_t units) const { return std::clamp(units, minimum_, maximum_); }
+std::int64_t SpinField::Scale() const { return form_.decimals == 0 ? 1 : 100; }
 
 // A number typed beyond the range is brought back at once, so the field
 // never shows what a read would not give.
 void SpinField::LimitAfterEdit(const QString& text) {
-  std::int64_t units = 0;
-  if (Parse(text, units) && Clamp(units) != units) SetUnits(units);
+  const std::optional<std::int64_t> units = ParseFieldText(form_, View(text), View(Point()));
+  if (units && ClampToField(form_, *units) != *units) SetUnits(*units);
 }
 
 void SpinField::ShowDisplayForm() { SetUnits(Units()); }

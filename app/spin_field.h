@@ -9,9 +9,9 @@
 // looks up by name; its Increase and Decrease actions add one step to that
 // number, as the arrow keys do.
 //
-// A decimal field takes a full stop or a comma as its decimal separator,
-// whatever the user's locale, and shows the locale's. A character that the
-// field refuses is dropped with the system's beep.
+// The text's rules (digits, separators, range and step) are the field
+// text's (protocol/field_text.h), which the page's fields follow too. A
+// character that the field refuses is dropped with the system's beep.
 
 #include <QAbstractSpinBox>
 
@@ -19,6 +19,7 @@
 #include <functional>
 #include <utility>
 
+#include "protocol/field_text.h"
 #include "protocol/setting_table.h"
 #include "wheel_with_focus.h"
 
@@ -48,17 +49,17 @@ class SpinField : public WheelWithFocus<QAbstractSpinBox> {
   // Limited to the range, then shown in the field's form.
   void SetUnits(std::int64_t units);
 
-  std::int64_t Minimum() const { return minimum_; }
-  std::int64_t Maximum() const { return maximum_; }
+  std::int64_t Minimum() const { return form_.min; }
+  std::int64_t Maximum() const { return form_.max; }
 
   // The same in the numbers shown. Setting limits to the range, as typing
   // does, and rounds to the field's decimals, halves away from zero; a value
   // that is no number is ignored.
   double Number() const { return ToNumber(Units()); }
   void SetNumber(double number);
-  double MinimumNumber() const { return ToNumber(minimum_); }
-  double MaximumNumber() const { return ToNumber(maximum_); }
-  double StepNumber() const { return ToNumber(step_); }
+  double MinimumNumber() const { return ToNumber(form_.min); }
+  double MaximumNumber() const { return ToNumber(form_.max); }
+  double StepNumber() const { return ToNumber(form_.step); }
 
   // What sounds for each refused character: the system's beep unless a
   // test listens instead.
@@ -72,13 +73,9 @@ class SpinField : public WheelWithFocus<QAbstractSpinBox> {
   StepEnabled stepEnabled() const override;
 
  private:
-  // The number the text stands for, in the smallest unit, or false when the
-  // text is no complete number.
-  bool Parse(const QString& text, std::int64_t& units) const;
-  // The length of the decimal separator that starts at `index`, or 0.
-  int SeparatorAt(const QString& text, int index) const;
-  QString Format(std::int64_t units) const;
-  std::int64_t Clamp(std::int64_t units) const;
+  // The locale's decimal separator, which the field shows.
+  QString Point() const;
+  std::int64_t Scale() const;
   double ToNumber(std::int64_t units) const;
   void AnnounceValueChange();
   void LimitAfterEdit(const QString& text);
@@ -86,10 +83,8 @@ class SpinField : public WheelWithFocus<QAbstractSpinBox> {
   void Refuse();
 
   const Setting& shown_;
-  const int decimals_;
-  const std::int64_t minimum_;
-  const std::int64_t maximum_;
-  const std::int64_t step_;
+  // What may be typed, how the text reads and how a value is shown.
+  const FieldForm form_;
   std::int64_t announced_units_ = 0;
   std::function<void()> beep_;
   bool setting_ = false;  // the program, not the user, is changing the text

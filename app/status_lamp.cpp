@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "design_text.h"
+
 namespace brindex {
 namespace {
 const QColor kOnColour(0x00, 0xFF, 0x00);
@@ -27,7 +29,7 @@ void StatusLamp::SetProblem(const QString& problem) {
 
 // Setting the description notifies assistive software, which can announce it.
 void StatusLamp::Describe() {
-  QString description = status_ ? QStringLiteral("подключено") : QStringLiteral("не подключено");
+  QString description = DesignText(status_ ? design::kLampOn : design::kLampOff);
   if (!toolTip().isEmpty()) description += QStringLiteral(". ") + toolTip();
   if (description != accessibleDescription()) setAccessibleDescription(description);
 }

@@ -14,6 +14,7 @@
 #include "controller_session.h"
 #include "exit_codes.h"
 #include "help_text.h"
+#include "protocol/brindex_version.h"
 
 namespace brindex::ctl {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "device/dll_search.h"
+#include "protocol/brindex_version.h"
 #include "standard_streams.h"
 #ifdef _WIN32
 #include "windows_console.h"

@@ -21,18 +21,19 @@ bool HidDevice::Write(const std::uint8_t* data, std::size_t length) {
   return result >= 0 && static_cast<std::size_t>(result) == length;
 }
 
-void HidDevice::MarkRemoved() {
+void HidDevice::MarkRemoved(LayerKey /*key*/) {
   removed_ = true;
   write_handle_.reset();
   if (reading_) reading_->RequestStop();
 }
 
-void HidDevice::MarkCheckedOut(std::unique_ptr<HidConnection> write_handle, std::unique_ptr<HidReadThread> reading) {
+void HidDevice::MarkCheckedOut(LayerKey /*key*/, std::unique_ptr<HidConnection> write_handle,
+                               std::unique_ptr<HidReadThread> reading) {
   checked_out_ = true;
   write_handle_ = std::move(write_handle);
   reading_ = std::move(reading);
 }
 
-void HidDevice::ReleaseEndedReading() { reading_.reset(); }
+void HidDevice::ReleaseEndedReading(LayerKey /*key*/) { reading_.reset(); }
 
 }  // namespace brindex

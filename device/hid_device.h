@@ -41,19 +41,29 @@ class HidDevice {
   // another device. UI thread only.
   bool Write(const std::uint8_t* data, std::size_t length);
 
- private:
-  friend class HidDeviceController;
+ // What the HID access layer alone does to its objects; only the layer can
+  // make the key.
+  class LayerKey {
+    friend class HidDeviceController;
+    LayerKey() = default;
+  };
 
   // Closes the write handle and ends the reading; every later read or write
   // on this object fails.
-  void MarkRemoved();
-  void MarkCheckedOut(std::unique_ptr<HidConnection> write_handle, std::unique_ptr<HidReadThread> reading);
+  void MarkRemoved(LayerKey);
+  void MarkCheckedOut(LayerKey, std::unique_ptr<HidConnection> write_handle, std::unique_ptr<HidReadThread> reading);
   // Joins the reading thread, which has ended, and frees it.
-  void ReleaseEndedReading();
+  void ReleaseEndedReading(LayerKey);
   // Set from the reading thread's lost event: the handle died, so the next
   // scan treats the object as gone even if its path is listed again.
-  void MarkLost() { lost_ = true; }
+  void MarkLost(LayerKey) { lost_ = true; }
+  bool IsLost() const { return lost_; }
+  // The reading thread's read slice and its pause after a failed read, for
+  // reading that starts later.
+  int SleepTimeMs() const { return sleep_time_ms_; }
+  void SetSleepTimeMs(LayerKey, int milliseconds) { sleep_time_ms_ = milliseconds; }
 
+ private:
   std::string path_;
   std::u16string product_;
   std::string identity_;

@@ -50,14 +50,14 @@ HidDeviceController::~HidDeviceController() {
   impl_->follow_up.stop();
   // Tell every reading thread to stop first, so that they wind down side by
   // side instead of one slice after another.
-  for (auto& device : impl_->devices) device->MarkRemoved();
+  for (auto& device : impl_->devices) device->MarkRemoved({});
   impl_->devices.clear();
   impl_->backend.reset();
 }
 
 void HidDeviceController::SetDevThreadSleepTime(int milliseconds) {
   impl_->sleep_time_ms = std::max(1, milliseconds);
-  for (auto& device : impl_->devices) device->sleep_time_ms_ = impl_->sleep_time_ms;
+  for (auto& device : impl_->devices) device->SetSleepTimeMs({}, impl_->sleep_time_ms);
 }
 
 void HidDeviceController::SetFollowUpScanDelay(int milliseconds) {
@@ -68,7 +68,7 @@ void HidDeviceController::Enumerate() {
   auto& devices = impl_->devices;
   for (std::size_t index = 0; index < devices.size(); ++index) {
     HidDevice& device = *devices[index];
-    if (device.removed_) continue;
+    if (!device.IsPluggedIn()) continue;
     if (!OnEnumerate || !OnEnumerate(device, static_cast<int>(index))) break;
   }
 }
@@ -78,22 +78,23 @@ bool HidDeviceController::CheckOutByIndex(HidDevice*& place, int Idx) {
   impl_->open_error = {};
   if (Idx < 0 || static_cast<std::size_t>(Idx) >= impl_->devices.size()) return false;
   HidDevice& device = *impl_->devices[static_cast<std::size_t>(Idx)];
-  if (device.checked_out_ || device.removed_) return false;
+  if (device.IsCheckedOut() || !device.IsPluggedIn()) return false;
 
   // Both handles are opened now and kept for this object alone: a write
   // later never opens by path, which by then may name another device.
   HidBackend& backend = *impl_->backend;
   OpenFailure failure;
-  auto reading = OpenListedDevice(backend, device.path_, device.identity_, failure);
-  auto writing = reading ? OpenListedDevice(backend, device.path_, device.identity_, failure) : nullptr;
+  auto reading = OpenListedDevice(backend, device.Path(), device.Identity(), failure);
+  auto writing = reading ? OpenListedDevice(backend, device.Path(), device.Identity(), failure) : nullptr;
   if (!writing) {
     // A node given to another device is no failure to show: the notice of
     // the change brings a scan that reports the removal and the arrival.
     if (failure.kind != OpenFailure::Kind::kReplaced) impl_->open_error = std::move(failure);
     return false;
   }
-  device.MarkCheckedOut(std::move(writing), std::make_unique<HidReadThread>(std::move(reading), device.sleep_time_ms_,
-                                                                            *this, impl_->EventsFor(device)));
+  device.MarkCheckedOut({}, std::move(writing),
+                        std::make_unique<HidReadThread>(std::move(reading), device.SleepTimeMs(), *this,
+                                                        impl_->EventsFor(device)));
   place = &device;
   return true;
 }
@@ -134,18 +135,20 @@ void HidDeviceController::Scan() {
 
   for (std::size_t index = devices.size(); index-- > 0;) {
     HidDevice& device = *devices[index];
-    const auto listed = present.find(device.path_);
-    if (!device.removed_ && !device.lost_ && listed != present.end() && listed->second == device.identity_) continue;
-    device.MarkRemoved();
+    const auto listed = present.find(device.Path());
+    if (device.IsPluggedIn() && !device.IsLost() && listed != present.end() && listed->second == device.Identity()) {
+      continue;
+    }
+    device.MarkRemoved({});
     if (OnRemoval) OnRemoval(device);
   }
   // Lent objects stay, marked removed, until shut-down.
-  std::erase_if(devices, [](const auto& device) { return device->removed_ && !device->checked_out_; });
+  std::erase_if(devices, [](const auto& device) { return !device->IsPluggedIn() && !device->IsCheckedOut(); });
 
   std::unordered_set<std::string_view> kept;
   kept.reserve(devices.size() + entries.size());
   for (const auto& device : devices) {
-    if (!device->removed_) kept.insert(device->path_);
+    if (device->IsPluggedIn()) kept.insert(device->Path());
   }
   for (const auto& entry : entries) {
     if (!kept.insert(entry.path).second) continue;
@@ -181,10 +184,10 @@ HidReadEvents HidDeviceController::Impl::EventsFor(HidDevice& device) {
     if (self.OnDeviceDataError) self.OnDeviceDataError(device, error);
   };
   events.on_lost = [this, &device] {
-    device.MarkLost();
+    device.MarkLost({});
     self.HandleChangeNotice();
   };
-  events.on_ended = [&device] { device.ReleaseEndedReading(); };
+  events.on_ended = [&device] { device.ReleaseEndedReading({}); };
   return events;
 }
 

@@ -20,5 +20,6 @@ if [[ $tests == ON ]]; then
   cmake -S web -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDEX_BUILD_TESTS=ON >/dev/null
   cmake --build "$out/native" -j "${BRINDEX_JOBS:-$(nproc)}"
 fi
-python3 web/assemble.py "$out/wasm/brindex-protocol.js" "$out/wasm/brindex-protocol.wasm" "$out/brindex.html"
+python3 web/assemble.py "$out/wasm/brindex-protocol.js" "$out/wasm/brindex-protocol.wasm" "$out/wasm/design.json" \
+  "$out/brindex.html"
 echo "$out/brindex.html: $(stat -c %s "$out/brindex.html") bytes (wasm $(stat -c %s "$out/wasm/brindex-protocol.wasm") bytes before inlining)"

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(scripts/build-window.sh xvfb xauth imagemagick x11-utils)
+title=$(scripts/window-title.sh build)
 mkdir -p docs
 output=$(realpath docs)/screenshot.png
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
@@ -13,10 +14,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   # The window is there once ImageMagick finds it by its title; a moment
   # more lets the first paint finish.
   for _ in $(seq 100); do
-    xwininfo -name "Brindex v3.1" >/dev/null 2>&1 && break
+    xwininfo -name "$3" >/dev/null 2>&1 && break
     sleep 0.1
   done
   sleep 1
-  import -window "Brindex v3.1" "$2"
-' capture "$program" "$output"
+  import -window "$3" "$2"
+' capture "$program" "$output" "$title"
 echo "Saved $output"

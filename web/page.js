@@ -6,12 +6,12 @@
 (function () {
   const byId = (id) => document.getElementById(id);
 
-  // The settings' fields in the order of the module's settings table.
-  const kFieldIds = ["LEDs_all", "Idle_LEDs", "ON_time", "Delay_time", "Sensor_time", "Photo_time",
-    "PhotoLevel", "MainColor", "IdleColor"];
-  // The standby swatch shows its designed fill, (240, 128, 0), until the
-  // first read or choice, as in the window.
-  const kIdleSwatchDesignedFill = 0x0080f0;
+  // The window's design, which the page's build wrote in: the controls by
+  // name, and the texts that the page shows as it runs.
+  const design = BRINDEX_DESIGN;
+  const controlOf = new Map(design.controls.map((control) => [control.name, control]));
+  // A text of the design with its %1, %2 ... filled in.
+  const filled = (text, ...values) => text.replace(/%(\d)/g, (match, n) => String(values[Number(n) - 1]));
   const kNoWebHid = "В этом браузере нет WebHID, через который страница говорит с контроллером по USB: " +
     "откройте её в Chrome, Edge, Opera или другом браузере на основе Chromium.";
   const kNotSecure = "Браузер даёт доступ к USB-устройствам только защищённой странице: откройте её из файла, " +
@@ -29,101 +29,73 @@
     showProblem(`Ошибка: ${event.reason && event.reason.message ? event.reason.message : event.reason}`));
 
   // A number field that always shows a value within its range, in its form:
-  // after every edit, every step and when it loses the focus. Its value is a
-  // whole number of its smallest unit (hundredths for two decimals). The
-  // decimal separator may be typed as a full stop or a comma; the user's is shown.
+  // after every keystroke, every step and when it loses the focus. What may
+  // be typed, how the text reads and shows, its range and its step are the
+  // module's field text, which the window's spin fields use too. Its value
+  // is a whole number of its smallest unit (hundredths for two decimals);
+  // the user's decimal separator is shown.
   class SpinField {
-    constructor(input, setting) {
+    constructor(input, field) {
       this.input = input;
-      this.min = setting.min;
-      this.max = setting.max;
-      this.step = setting.step;
-      this.decimals = setting.unit === "hundredths" ? 2 : 0;
+      this.field = field;
       this.separator = (1.5).toLocaleString(navigator.language).charAt(1) === "," ? "," : ".";
-      input.setAttribute("aria-valuemin", String(this.number(this.min)));
-      input.setAttribute("aria-valuemax", String(this.number(this.max)));
-      this.set(setting.initial);
+      input.setAttribute("aria-valuemin", String(this.number(field.min)));
+      input.setAttribute("aria-valuemax", String(this.number(field.max)));
+      this.set(field.initial);
       input.addEventListener("keydown", (event) => this.onKey(event));
+      input.addEventListener("beforeinput", (event) => this.onBeforeInput(event));
       input.addEventListener("input", () => this.onEdit());
       input.addEventListener("blur", () => this.set(this.value()));
     }
 
-    // Long enough for any number of the range, short enough to stay exact.
-    static kMaxDigits = 12;
-
-    // The units a complete number stands for, or null.
-    parse(text) {
-      const match = /^(-?)(\d*)(?:[.,](\d*))?$/.exec(text);
-      if (!match || (match[2] === "" && (match[3] ?? "") === "")) return null;
-      if (match[3] !== undefined && this.decimals === 0) return null;
-      const fraction = (match[3] ?? "").padEnd(this.decimals, "0");
-      const units = Number(match[2] || "0") * 10 ** this.decimals + Number(fraction || "0");
-      return match[1] ? -units : units;
-    }
-
-    // Whether the text may stand in the field, complete or on its way to a number.
-    acceptable(text) {
-      const sign = this.min < 0 ? "-?" : "";
-      const decimals = this.decimals > 0 ? `(?:[.,]\\d{0,${this.decimals}})?` : "";
-      return new RegExp(`^${sign}\\d{0,${SpinField.kMaxDigits}}${decimals}$`).test(text);
-    }
-
-    format(units) {
-      if (this.decimals === 0) return String(units);
-      const magnitude = Math.abs(units);
-      const fraction = String(magnitude % 100).padStart(2, "0");
-      return `${units < 0 ? "-" : ""}${Math.floor(magnitude / 100)}${this.separator}${fraction}`;
-    }
-
     // The number that the units stand for, as assistive software reads it.
-    number(units) { return units / 10 ** this.decimals; }
-
-    clamp(units) { return Math.min(this.max, Math.max(this.min, units)); }
+    number(units) { return units / 10 ** this.field.decimals; }
 
     // What the field shows; a text that is no number reads as the lower bound.
-    value() {
-      const units = this.parse(this.input.value);
-      return units === null ? this.min : units;
-    }
+    value() { return this.field.value(this.input.value, this.separator); }
 
-    set(units) {
-      this.show(this.format(this.clamp(units)));
-    }
+    // Limited to the range, then shown in the field's form.
+    set(units) { this.show(this.field.format(units, this.separator)); }
 
-    show(text) {
+    show(text, caret) {
       this.input.value = text;
-      this.accepted = text;
+      if (caret !== undefined) this.input.setSelectionRange(caret, caret);
       const units = this.value();
       this.input.setAttribute("aria-valuenow", String(this.number(units)));
-      this.input.setAttribute("aria-valuetext", this.format(units));
+      this.input.setAttribute("aria-valuetext", this.field.format(units, this.separator));
     }
 
     onKey(event) {
       const steps = { ArrowUp: 1, ArrowDown: -1 }[event.key];
       if (steps === undefined) return;
       event.preventDefault();
-      this.set(this.value() + steps * this.step);
+      this.set(this.field.step(this.value(), steps));
       this.input.select();
     }
 
-    // A refused keystroke leaves the text as it was; a number beyond the
-    // range is brought back at once.
+    // A keystroke or a paste is judged before it lands, as in the window: it
+    // replaces the selection, and a refused one changes nothing, the
+    // selection included.
+    onBeforeInput(event) {
+      const input = this.input;
+      this.before = { text: input.value, start: input.selectionStart, end: input.selectionEnd };
+      if (!event.inputType.startsWith("insert") || typeof event.data !== "string" || event.isComposing) return;
+      event.preventDefault();
+      const edit = this.field.type(input.value, input.selectionStart, input.selectionEnd, event.data, this.separator);
+      if (edit) this.show(edit.text, edit.caret);
+    }
+
+    // Any other edit (a deletion, a drop) is judged once it has landed; a
+    // refused one is undone.
     onEdit() {
-      const text = this.input.value;
-      if (!this.acceptable(text)) {
-        const caret = Math.max(0, (this.input.selectionStart ?? 0) - (text.length - this.accepted.length));
-        this.input.value = this.accepted;
-        this.input.setSelectionRange(caret, caret);
-        return;
-      }
-      const shown = this.decimals ? text.replace(/[.,]/, this.separator) : text;
-      const units = this.parse(shown);
-      if (units !== null && this.clamp(units) !== units) {
-        this.set(units);
-      } else {
-        const caret = this.input.selectionStart;
-        this.show(shown);
-        this.input.setSelectionRange(caret, caret);
+      const input = this.input;
+      const caret = input.selectionStart;
+      const edit = this.field.type(input.value, caret, caret, "", this.separator);
+      if (edit) {
+        this.show(edit.text, edit.caret);
+      } else if (this.before) {
+        input.value = this.before.text;
+        input.setSelectionRange(this.before.start, this.before.end);
       }
     }
   }
@@ -204,20 +176,30 @@
       this.openFailed = false;
       this.pass = null;  // the running pass over the granted devices
       this.passAgain = false;
-      const settings = conversion.settings;
-      this.fields = kFieldIds.slice(0, 6).map((id, i) => new SpinField(byId(id), settings[i]));
-      this.slider = new Slider(byId("PhotoLevel"), settings[6]);
-      // The colour values, for the page's life only.
-      this.colours = [settings[7].initial, settings[8].initial];
-      this.swatches = [byId("MainColor"), byId("IdleColor")];
-      this.refresh(0);
-      this.paint(1, kIdleSwatchDesignedFill);
-      this.choosing = -1;
+      // The controls by setting name; the colour values, for the page's life only.
+      this.fields = new Map();
+      this.swatches = new Map();
+      this.colours = new Map();
+      for (const setting of conversion.settings) {
+        const control = controlOf.get(setting.name);
+        const element = byId(setting.name);
+        if (control.kind === "slider") {
+          this.slider = new Slider(element, setting);
+        } else if (control.kind === "swatch") {
+          this.swatches.set(setting.name, element);
+          this.colours.set(setting.name, setting.initial);
+          // The designed fill until the first read or choice, as in the window.
+          this.paint(setting.name, control.designedFill);
+        } else {
+          this.fields.set(setting.name, new SpinField(element, conversion.field(setting.name)));
+        }
+      }
+      this.choosing = null;
 
       byId("Read_btn").addEventListener("click", () => this.send(conversion.readRequest()));
       byId("Write_btn").addEventListener("click", () => this.send(conversion.writeReport(this.gather())));
       byId("Connect_btn").addEventListener("click", () => this.connectChosen());
-      this.swatches.forEach((swatch, i) => swatch.addEventListener("click", () => this.choose(i)));
+      this.swatches.forEach((swatch, name) => swatch.addEventListener("click", () => this.choose(name)));
       byId("ColorDialog").addEventListener("change", (event) => this.chosen(event.target.value));
       hid.addEventListener("connect", () => this.bindFirst());
       hid.addEventListener("disconnect", (event) => this.removed(event.device));
@@ -228,37 +210,40 @@
     // The first pass takes the devices listed at start.
     start(devices) { return this.bindFirst(devices); }
 
-    // What the write sends: the fields, the slider and the two colour values.
-    gather() {
-      return [...this.fields.map((field) => field.value()), this.slider.value(), ...this.colours];
+    // The value of each setting as its control holds it.
+    valueOf(name) {
+      if (this.fields.has(name)) return this.fields.get(name).value();
+      if (this.colours.has(name)) return this.colours.get(name);
+      return this.slider.value();
     }
 
-    // The swatch shows its colour value brightened to full scale.
-    refresh(index) { this.paint(index, this.conversion.fullBright(this.colours[index])); }
+    // What the write sends: every setting, in the module's order.
+    gather() { return this.conversion.settings.map((setting) => this.valueOf(setting.name)); }
 
-    paint(index, shown) {
+    // The swatch shows its colour value brightened to full scale.
+    refresh(name) { this.paint(name, this.conversion.fullBright(this.colours.get(name))); }
+
+    paint(name, shown) {
       const rgb = this.conversion.toRgb(shown);
       const [red, green, blue] = [rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff];
       const hex = rgb.toString(16).padStart(6, "0").toUpperCase();
-      this.swatches[index].style.backgroundColor = `#${hex}`;
-      byId(`${this.swatches[index].id}_fill`).textContent = `красный ${red}, зелёный ${green}, синий ${blue}, #${hex}`;
+      this.swatches.get(name).style.backgroundColor = `#${hex}`;
+      byId(`${name}_fill`).textContent = filled(design.colourDescription, red, green, blue, `#${hex}`);
     }
 
     // The picker opens with the colour value, not with what the swatch shows.
-    choose(index) {
-      const value = this.colours[index];
-      const hex = this.conversion.toRgb(value).toString(16).padStart(6, "0");
+    choose(name) {
+      const hex = this.conversion.toRgb(this.colours.get(name)).toString(16).padStart(6, "0");
       const picker = byId("ColorDialog");
       picker.value = `#${hex}`;
-      this.choosing = index;
+      this.choosing = name;
       picker.click();
     }
 
     // A confirmed choice; a cancelled one sends no change.
     chosen(text) {
-      if (this.choosing < 0) return;
-      const rgb = parseInt(text.slice(1), 16);
-      this.colours[this.choosing] = this.conversion.fromRgb(rgb);
+      if (this.choosing === null) return;
+      this.colours.set(this.choosing, this.conversion.fromRgb(parseInt(text.slice(1), 16)));
       this.refresh(this.choosing);
     }
 
@@ -275,14 +260,17 @@
       const data = new Uint8Array(event.data.buffer, event.data.byteOffset, event.data.byteLength);
       const values = this.conversion.decode(data);
       if (!values) return;
-      this.fields[0].set(values[0]);
-      this.fields[1].set(values[1]);
-      this.colours[0] = values[7];
-      this.refresh(0);
-      this.colours[1] = values[8];
-      this.refresh(1);
-      for (let i = 2; i < 6; ++i) this.fields[i].set(values[i]);
-      this.slider.set(values[6]);
+      this.conversion.settings.forEach((setting, i) => {
+        const value = values[i];
+        if (this.fields.has(setting.name)) {
+          this.fields.get(setting.name).set(value);
+        } else if (this.colours.has(setting.name)) {
+          this.colours.set(setting.name, value);
+          this.refresh(setting.name);
+        } else {
+          this.slider.set(value);
+        }
+      });
     }
 
     // The first recognised device among those granted (or `listed`), at
@@ -362,9 +350,9 @@
       byId("Device_status_LED").classList.toggle("on", on);
       // The state and the failure apart, so that the state never breaks.
       const shown = {
-        Device_state: on ? "подключено" : "не подключено",
+        Device_state: on ? design.lampOn : design.lampOff,
         // The browser's own sentence may end with its full stop.
-        Device_failure: failure ? `. Контроллер подключён, но открыть его не удалось: ${failure.replace(/[\s.]+$/, "")}.` : "",
+        Device_failure: failure ? `. ${filled(design.openFailure, failure.replace(/[\s.]+$/, ""))}` : "",
       };
       for (const [id, text] of Object.entries(shown)) {
         if (byId(id).textContent !== text) byId(id).textContent = text;
@@ -372,8 +360,8 @@
     }
 
     setPhotoSensor(present) {
-      byId("PhotoLevel").disabled = !present;
-      byId("PhotoLabel").classList.toggle("disabled", !present);
+      this.slider.input.disabled = !present;
+      this.slider.input.labels[0].classList.toggle("disabled", !present);
     }
   }
 

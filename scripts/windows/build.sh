@@ -67,6 +67,9 @@ cmake --build "$build" -j "$(nproc)"
 echo "$SOURCE_DATE_EPOCH" >"$date_stamp"
 version=$(brindex_built_version "$build")
 version=${version%.*}
+# The checks under wine find the program's window by its title.
+BRINDEX_WINDOW_TITLE=$(scripts/window-title.sh "$build")
+export BRINDEX_WINDOW_TITLE
 stage_done
 
 export BRINDEX_WINE_DLL_DIRS="$qt/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"

@@ -36,7 +36,7 @@ brindex_wine_start_program "$work/pinned/program/brindex.exe"
 # Lets the first paint finish.
 sleep 2
 mkdir -p "$(dirname "$picture")"
-import -window "Brindex v3.1" "$picture"
+import -window "$BRINDEX_WINDOW_TITLE" "$picture"
 echo "Saved $picture"
 [[ ! -e $work/pinned/plugins/platforms/planted.dll.loaded ]] ||
   fail "Qt loaded the platform plug-in planted one folder above the program's"

@@ -106,27 +106,27 @@ brindex_wine_hold_session() {
 }
 
 # Runs a Windows build of Brindex with Qt's windows platform on the X display
-# of the caller, waits until its window "Brindex v3.1" is shown and leaves it
-# running. Under wine, Qt's default GDI font engine leaves a spin box's
+# of the caller, waits until its window (titled BRINDEX_WINDOW_TITLE, which
+# build.sh takes from the build) is shown and leaves it running. Under wine, Qt's default GDI font engine leaves a spin box's
 # digits out; the freetype engine draws them (Windows itself needs no such
 # setting, so nothing ships with it).
 brindex_wine_start_program() {
   QT_QPA_PLATFORM=windows:fontengine=freetype "$brindex_windows_dir/wine-run.sh" "$1" >/dev/null 2>&1 &
-  local program=$! deadline=$((SECONDS + 300))
-  until xwininfo -name "Brindex v3.1" >/dev/null 2>&1; do
+  local program=$! deadline=$((SECONDS + 300)) title=${BRINDEX_WINDOW_TITLE:?the window title}
+  until xwininfo -name "$title" >/dev/null 2>&1; do
     if ! kill -0 "$program" 2>/dev/null; then
       echo "FAIL: $1 ended before its window appeared" >&2
       return 1
     fi
     # Only keeps a program that never shows its window from hanging the run.
     if (( SECONDS > deadline )); then
-      echo "FAIL: no window \"Brindex v3.1\" from $1" >&2
+      echo "FAIL: no window \"$title\" from $1" >&2
       xwininfo -root -tree >&2 || true
       return 1
     fi
     sleep 0.5
   done
-  echo "window \"Brindex v3.1\" shown by $1"
+  echo "window \"$title\" shown by $1"
 }
 
 # The project's version, as project() in CMakeLists.txt gives it to the

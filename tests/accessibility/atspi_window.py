@@ -123,10 +123,16 @@ def find_app(pid):
     return None
 
 
+def is_main_window(node):
+    """Whether `node`, a window of the program found by its process, is its
+    main window: the one frame it shows."""
+    return node is not None and node.getRoleName() == "frame"
+
+
 def window_with_controls(app):
     """The program's main window once its controls are on the bus, or None."""
     for window in app:
-        if window is not None and window.name == "Brindex v3.1":
+        if is_main_window(window):
             if any(n.name == LAMP and n.getRoleName() != "label" for n in descendants(window)):
                 return window
     return None

@@ -14,6 +14,7 @@
 
 #include "colour_swatch.h"
 #include "status_lamp.h"
+#include "protocol/brindex_version.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -191,7 +192,7 @@ class AccessibilityTest : public QObject {
     WindowUnderTest w;
     QAccessibleInterface* iface = Accessible(w.window.get());
     QCOMPARE(iface->role(), QAccessible::Window);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Brindex v3.1"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral(BRINDEX_TITLE));
     QCOMPARE(Accessible(w->Read_btn)->role(), QAccessible::Button);
   }
 };

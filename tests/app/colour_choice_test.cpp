@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "colour_cell.h"
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "colour_swatch.h"
 #include "status_lamp.h"
 #include "support/controller_reports.h"
@@ -21,9 +21,9 @@ namespace {
 
 // Runs `act` on the colour dialog once it runs modally, unless `owner` has
 // gone by then.
-void WhenDialogOpens(QObject& owner, std::function<void(ColourDialog&)> act) {
+void WhenDialogOpens(QObject& owner, std::function<void(ColourPickerDialog&)> act) {
   QTimer::singleShot(0, &owner, [&owner, act = std::move(act)]() mutable {
-    auto* dialog = qobject_cast<ColourDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<ColourPickerDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return WhenDialogOpens(owner, std::move(act));
     act(*dialog);
   });
@@ -165,7 +165,7 @@ class ColourChoiceTest : public QObject {
       QColor main_fill;
       QColor idle_fill;
     } seen;
-    WhenDialogOpens(window, [&](ColourDialog& dialog) {
+    WhenDialogOpens(window, [&](ColourPickerDialog& dialog) {
       seen.opened = true;
       // Data bytes: command, LEDs 1201, standby 16, main (128, 64, 0) and
       // standby (0, 0, 32) as green, red, blue, ON 473 ticks, delay 250

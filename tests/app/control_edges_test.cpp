@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -137,7 +137,7 @@ class ControlEdgesTest : public QObject {
   // The colour dialog as the window opens it, laid out by its layouts.
   void DialogFieldsAndButtonsShowFourEdges() {
     WindowUnderTest w;
-    ColourDialog dialog(0x0080F0, {}, w.window.get());
+    ColourPickerDialog dialog(0x0080F0, {}, w.window.get());
     dialog.move(0, 0);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -10,12 +10,16 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QVersionNumber>
 
 #include <set>
 
 #include "colour_swatch.h"
+#include "design_text.h"
+#include "qt_colour.h"
 #include "slider.h"
 #include "status_lamp.h"
+#include "protocol/brindex_version.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -38,9 +42,34 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Every text the window shows is the design's, which the page shows too
+  // (tests/web/page_design.test.mjs): a text changed on one side only fails
+  // one of the two.
+  void TextsAreTheDesigns() {
+    WindowUnderTest w;
+    QCOMPARE(w->windowTitle(), DesignText(design::kTitle));
+    for (const design::SettingControl& control : design::kSettingControls) {
+      auto* label = w->findChild<QLabel*>(DesignText(control.label.name));
+      QVERIFY2(label != nullptr, control.label.name.data());
+      QCOMPARE(label->text(), DesignText(control.label.text));
+      auto* shown = w->findChild<QWidget*>(DesignText(control.name));
+      QVERIFY2(shown != nullptr, control.name.data());
+      QCOMPARE(shown->accessibleName(), DesignText(control.label.text).trimmed());
+    }
+    QCOMPARE(w->Read_btn->text(), DesignText(design::kReadButton.text));
+    QCOMPARE(w->Write_btn->text(), DesignText(design::kWriteButton.text));
+    QCOMPARE(w->Label8->text(), DesignText(design::kLampLabel.text));
+    QCOMPARE(w->Device_status_LED->accessibleDescription(), DesignText(design::kLampOff));
+    QCOMPARE(w->IdleColor->accessibleDescription(), QStringLiteral("красный 240, зелёный 128, синий 0, #F08000"));
+    QCOMPARE(w->IdleColor->Fill(), ToQColor(design::ControlOf(settings::kIdleColour)->designed_fill));
+    QCOMPARE(w->MainColor->Fill(), QColor(Qt::white));
+  }
+
   void StartsAsDesigned() {
     WindowUnderTest w;
-    QCOMPARE(w->windowTitle(), QStringLiteral("Brindex v3.1"));
+    // The program and its major and minor version.
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(BRINDEX_VERSION));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brindex v%1.%2").arg(version.majorVersion()).arg(version.minorVersion()));
     QCOMPARE(w->LEDs_all->text(), QStringLiteral("1"));
     QCOMPARE(w->Idle_LEDs->text(), QStringLiteral("3"));
     QCOMPARE(w->ON_time->text(), QStringLiteral("20"));

@@ -21,14 +21,14 @@
 #include <functional>
 
 #include "colour_cell.h"
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "colour_swatch.h"
 #include "main_window.h"
 #include "support/fake_hid_backend.h"
 
 namespace {
 
-using brindex::ColourDialog;
+using brindex::ColourPickerDialog;
 
 // Every file and folder under `root`, with a digest of each file's bytes.
 QMap<QString, QByteArray> Contents(const QString& root) {
@@ -56,9 +56,9 @@ void WriteToolkitSettings(const QString& config_home) {
   file.write(text);
 }
 
-void WhenDialogOpens(std::function<void(ColourDialog&)> act) {
+void WhenDialogOpens(std::function<void(ColourPickerDialog&)> act) {
   QTimer::singleShot(0, [act = std::move(act)]() mutable {
-    auto* dialog = qobject_cast<ColourDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<ColourPickerDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return WhenDialogOpens(std::move(act));
     act(*dialog);
   });
@@ -79,7 +79,7 @@ bool ChooseWithACustomColour() {
   window.show();
 
   int offered = -1;
-  WhenDialogOpens([&offered](ColourDialog& dialog) {
+  WhenDialogOpens([&offered](ColourPickerDialog& dialog) {
     offered = 0;
     for (const auto* cell : dialog.CustomCells()) offered += cell->Colour().has_value() ? 1 : 0;
     dialog.SetColour(0x00FF00);
@@ -91,7 +91,7 @@ bool ChooseWithACustomColour() {
   if (window.MainColorValue() != 0x00FF00) return Fail("the choice was not taken");
 
   int kept = -1;
-  WhenDialogOpens([&kept](ColourDialog& dialog) {
+  WhenDialogOpens([&kept](ColourPickerDialog& dialog) {
     kept = 0;
     for (const auto* cell : dialog.CustomCells()) kept += cell->Colour().has_value() ? 1 : 0;
     QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);

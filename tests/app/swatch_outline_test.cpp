@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "colour_cell.h"
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "colour_swatch.h"
 #include "window_under_test.h"
 
@@ -84,7 +84,7 @@ class SwatchOutlineTest : public QObject {
   void DialogSwatches() {
     CustomColours custom{};
     custom[0] = 0x563412;
-    ColourDialog dialog(0x0080F0, custom);
+    ColourPickerDialog dialog(0x0080F0, custom);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QImage screen = ScreenOf(&dialog);

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTextLayout>
 
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "window_under_test.h"
 
 namespace brindex::testing {
@@ -47,7 +47,7 @@ class TextFacesTest : public QObject {
 
   void ColourDialogDrawsItsNumbersInItsLabelsFace() {
     WindowUnderTest w;
-    ColourDialog dialog(0x0080F0, {}, w.window.get());
+    ColourPickerDialog dialog(0x0080F0, {}, w.window.get());
     const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
     const QList<QSpinBox*> fields = dialog.findChildren<QSpinBox*>();
     QVERIFY(!labels.isEmpty() && !fields.isEmpty());

@@ -54,16 +54,8 @@ struct WindowUnderTest {
     QVERIFY(RunEventsUntil([&] { return bus->ListCount() >= listed + 2; }));
   }
 
-  SpinField* Field(const QString& name) const {
-    TMainWindow& w = *window;
-    if (name == u"LEDs_all") return w.LEDs_all;
-    if (name == u"Idle_LEDs") return w.Idle_LEDs;
-    if (name == u"ON_time") return w.ON_time;
-    if (name == u"Delay_time") return w.Delay_time;
-    if (name == u"Sensor_time") return w.Sensor_time;
-    if (name == u"Photo_time") return w.Photo_time;
-    return nullptr;
-  }
+  // The spin field of that name in the design, or none.
+  SpinField* Field(const QString& name) const { return window->findChild<SpinField*>(name); }
 
   TMainWindow* operator->() const { return window.get(); }
 

@@ -15,7 +15,7 @@
 #include <cstdlib>
 
 #include "app/window_under_test.h"
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 #include "slider.h"
 #include "support/event_loop.h"
 
@@ -123,7 +123,7 @@ class WindowWheelTest : public QObject {
 
   // The colour dialog's component fields follow the window's rule.
   void TheWheelLeavesAColourComponentWithoutFocusAlone() {
-    ColourDialog dialog(0x204060, {});
+    ColourPickerDialog dialog(0x204060, {});
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

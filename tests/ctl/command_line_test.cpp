@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "protocol/brindex_version.h"
 #include "support/document_file.h"
 #include "support/fake_hid_backend.h"
 

@@ -233,7 +233,7 @@ class Window:
         # under emulation.
         names = (ui.LAMP, ui.READ, ui.WRITE, ui.LEDS_ALL, IDLE_LEDS, ui.SENSOR)
         self.controls = ui.wait_for(lambda: next((ui.controls_in(window, names) for window in app
-                                                  if window is not None and window.name == "Brindex v3.1"), None),
+                                                  if ui.is_main_window(window)), None),
                                     "the window with its controls")
 
     def control(self, name):

@@ -50,7 +50,7 @@ echo "-- the page in chromium"
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 tests/web/with-device-grant.sh \
   env BRINDEX_WEB_BUILD="$build" timeout -k 10 900 node --test --test-reporter=tap --test-concurrency=1 \
-  --test-timeout=240000 tests/web/page.test.mjs \
+  --test-timeout=240000 tests/web/page.test.mjs tests/web/page_design.test.mjs \
   >"$work/page.log" 2>&1
 grep -E "^(not )?ok " "$work/page.log"
 sed -n '/^not ok/,/^  \.\.\.$/p' "$work/page.log"

@@ -10,25 +10,25 @@
 #include <functional>
 
 #include "colour_cell.h"
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 
 namespace brindex::testing {
 namespace {
 
 // Runs `act` on the colour dialog as soon as it is open modally.
-void WhenDialogOpens(std::function<void(ColourDialog&)> act) {
+void WhenDialogOpens(std::function<void(ColourPickerDialog&)> act) {
   QTimer::singleShot(0, [act = std::move(act)]() mutable {
-    auto* dialog = qobject_cast<ColourDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<ColourPickerDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return WhenDialogOpens(std::move(act));
     act(*dialog);
   });
 }
 
-QList<QSpinBox*> ComponentFields(ColourDialog& dialog) { return dialog.findChildren<QSpinBox*>(); }
+QList<QSpinBox*> ComponentFields(ColourPickerDialog& dialog) { return dialog.findChildren<QSpinBox*>(); }
 
 }  // namespace
 
-class ColourDialogTest : public QObject {
+class ColourPickerDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -36,7 +36,7 @@ class ColourDialogTest : public QObject {
     CustomColours custom{};
     custom[0] = 0x0000FF;
     custom[3] = 0x123456;
-    ColourDialog dialog(0x00FFFF, custom);  // yellow: one of the basic colours
+    ColourPickerDialog dialog(0x00FFFF, custom);  // yellow: one of the basic colours
     QCOMPARE(dialog.Colour(), 0x00FFFFu);
     const QList<QSpinBox*> fields = ComponentFields(dialog);
     QCOMPARE(fields.size(), 3);
@@ -64,7 +64,7 @@ class ColourDialogTest : public QObject {
   }
 
   void ComponentFieldsAndCellsSetTheColour() {
-    ColourDialog dialog(0x000000, {});
+    ColourPickerDialog dialog(0x000000, {});
     ComponentFields(dialog)[2]->setValue(200);
     QCOMPARE(dialog.Colour(), 0xC80000u);
     QTest::mouseClick(dialog.BasicCells()[8], Qt::LeftButton);  // (255, 0, 0)
@@ -73,7 +73,7 @@ class ColourDialogTest : public QObject {
   }
 
   void AddingFillsTheSelectedSlotThenTheNext() {
-    ColourDialog dialog(0x0000FF, {});
+    ColourPickerDialog dialog(0x0000FF, {});
     dialog.AddToCustomColours();
     dialog.SetColour(0x00FF00);
     QTest::mouseClick(dialog.AddButton(), Qt::LeftButton);
@@ -95,7 +95,7 @@ class ColourDialogTest : public QObject {
   // buttons' texts do, not the few pixels its style gives a text that
   // fills a button.
   void AddButtonIsPaddedAsTheDialogButtons() {
-    ColourDialog dialog(0x0000FF, {});
+    ColourPickerDialog dialog(0x0000FF, {});
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const auto padding = [](const QPushButton* button) {
@@ -122,7 +122,7 @@ class ColourDialogTest : public QObject {
     QFETCH(QString, focus);
     QFETCH(int, result);
     for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
-      ColourDialog dialog(0x0000FF, {});
+      ColourPickerDialog dialog(0x0000FF, {});
       dialog.show();
       QVERIFY(QTest::qWaitForWindowActive(&dialog));
       QWidget* target = focus == u"add"      ? dialog.AddButton()
@@ -148,7 +148,7 @@ class ColourDialogTest : public QObject {
   void ArrowKeysMoveThroughTheCells() {
     CustomColours custom{};
     custom[0] = 0x563412;
-    ColourDialog dialog(0x00FFFF, custom);  // yellow, the basic cell at 9
+    ColourPickerDialog dialog(0x00FFFF, custom);  // yellow, the basic cell at 9
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     ComponentFields(dialog)[0]->setFocus();
@@ -194,28 +194,28 @@ class ColourDialogTest : public QObject {
 
   void ModalRunGivesTheChoiceOnlyOnOk() {
     CustomColours custom{};
-    WhenDialogOpens([](ColourDialog& dialog) {
+    WhenDialogOpens([](ColourPickerDialog& dialog) {
       dialog.SetColour(0x112233);
       dialog.AddToCustomColours();
       QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
-    const std::optional<PickedColour> confirmed = ColourDialog::Ask(nullptr, 0xFFFFFF, custom);
+    const std::optional<PickedColour> confirmed = ColourPickerDialog::Ask(nullptr, 0xFFFFFF, custom);
     QVERIFY(confirmed.has_value());
     QCOMPARE(confirmed->colour, 0x112233u);
     QCOMPARE(confirmed->custom_colours[0], std::optional<ColourValue>(0x112233));
 
-    WhenDialogOpens([](ColourDialog& dialog) {
+    WhenDialogOpens([](ColourPickerDialog& dialog) {
       dialog.AddToCustomColours();
       QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
     });
-    QVERIFY(!ColourDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
+    QVERIFY(!ColourPickerDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
 
-    WhenDialogOpens([](ColourDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    QVERIFY(!ColourDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
+    WhenDialogOpens([](ColourPickerDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    QVERIFY(!ColourPickerDialog::Ask(nullptr, 0xFFFFFF, custom).has_value());
   }
 };
 
 }  // namespace brindex::testing
 
-QTEST_MAIN(brindex::testing::ColourDialogTest)
-#include "colour_dialog_test.moc"
+QTEST_MAIN(brindex::testing::ColourPickerDialogTest)
+#include "colour_picker_dialog_test.moc"

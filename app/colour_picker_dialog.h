@@ -20,11 +20,11 @@ class ColourCell;
 class ColourGrid;
 class ColourPreview;
 
-class ColourDialog : public QDialog {
+class ColourPickerDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ColourDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
+  ColourPickerDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent = nullptr);
 
   // Asks through a dialog of its own, run modally.
   static std::optional<PickedColour> Ask(QWidget* parent, ColourValue preset, const CustomColours& custom_colours);

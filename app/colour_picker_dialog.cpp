@@ -1,4 +1,4 @@
-#include "colour_dialog.h"
+#include "colour_picker_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -53,7 +53,7 @@ QSpinBox* ComponentField(QWidget* parent) {
 
 }  // namespace
 
-ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent)
+ColourPickerDialog::ColourPickerDialog(ColourValue preset, const CustomColours& custom_colours, QWidget* parent)
     : QDialog(parent), colour_(ColourBits(preset)), custom_colours_(custom_colours) {
   setWindowTitle(QStringLiteral("Цвет"));
   setModal(true);
@@ -76,7 +76,7 @@ ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colou
   mixer->addWidget(BuildComponents());
   // Enter on a focused button presses that button; elsewhere it is OK.
   add_button_ = new QPushButton(QStringLiteral("Добавить в дополнительные цвета"), this);
-  connect(add_button_, &QPushButton::clicked, this, &ColourDialog::AddToCustomColours);
+  connect(add_button_, &QPushButton::clicked, this, &ColourPickerDialog::AddToCustomColours);
   mixer->addWidget(add_button_);
   mixer->addStretch();
 
@@ -110,7 +110,7 @@ ColourDialog::ColourDialog(ColourValue preset, const CustomColours& custom_colou
   ShowComponents();
 }
 
-QWidget* ColourDialog::BuildBasicColours() {
+QWidget* ColourPickerDialog::BuildBasicColours() {
   basic_grid_ = new ColourGrid(kBasicColumns, this);
   for (std::size_t i = 0; i < kBasicColours.size(); ++i) {
     const auto& [r, g, b] = kBasicColours[i];
@@ -122,19 +122,19 @@ QWidget* ColourDialog::BuildBasicColours() {
   return basic_grid_;
 }
 
-QWidget* ColourDialog::BuildCustomColours() {
+QWidget* ColourPickerDialog::BuildCustomColours() {
   custom_grid_ = new ColourGrid(kCustomColumns, this);
   for (std::size_t i = 0; i < custom_colours_.size(); ++i) {
     custom_grid_->AddCell(SlotColour(custom_colours_[i]), QStringLiteral("Дополнительный цвет %1").arg(i + 1));
   }
-  connect(custom_grid_, &ColourGrid::Chosen, this, &ColourDialog::SelectCustomSlot);
+  connect(custom_grid_, &ColourGrid::Chosen, this, &ColourPickerDialog::SelectCustomSlot);
   return custom_grid_;
 }
 
-const std::vector<ColourCell*>& ColourDialog::BasicCells() const { return basic_grid_->Cells(); }
-const std::vector<ColourCell*>& ColourDialog::CustomCells() const { return custom_grid_->Cells(); }
+const std::vector<ColourCell*>& ColourPickerDialog::BasicCells() const { return basic_grid_->Cells(); }
+const std::vector<ColourCell*>& ColourPickerDialog::CustomCells() const { return custom_grid_->Cells(); }
 
-QWidget* ColourDialog::BuildComponents() {
+QWidget* ColourPickerDialog::BuildComponents() {
   auto* box = new QWidget(this);
   auto* form = new QFormLayout(box);
   form->setContentsMargins(0, 0, 0, 0);
@@ -153,27 +153,27 @@ QWidget* ColourDialog::BuildComponents() {
   return box;
 }
 
-ColourValue ColourDialog::Colour() const { return colour_; }
+ColourValue ColourPickerDialog::Colour() const { return colour_; }
 
-void ColourDialog::SetColour(ColourValue colour) {
+void ColourPickerDialog::SetColour(ColourValue colour) {
   colour_ = ColourBits(colour);
   ShowComponents();
 }
 
-void ColourDialog::SelectCustomSlot(int slot) {
+void ColourPickerDialog::SelectCustomSlot(int slot) {
   if (slot < 0 || slot >= static_cast<int>(CustomCells().size())) return;
   MarkCustomSlot(slot);
   if (const auto& colour = custom_colours_[static_cast<std::size_t>(slot)]) SetColour(*colour);
 }
 
-void ColourDialog::AddToCustomColours() {
+void ColourPickerDialog::AddToCustomColours() {
   const auto slot = static_cast<std::size_t>(selected_slot_);
   custom_colours_[slot] = colour_;
   CustomCells()[slot]->SetColour(ToQColor(colour_));
   MarkCustomSlot((selected_slot_ + 1) % static_cast<int>(CustomCells().size()));
 }
 
-void ColourDialog::MarkCustomSlot(int slot) {
+void ColourPickerDialog::MarkCustomSlot(int slot) {
   selected_slot_ = slot;
   for (std::size_t i = 0; i < CustomCells().size(); ++i) {
     CustomCells()[i]->setChecked(static_cast<int>(i) == slot);
@@ -181,14 +181,14 @@ void ColourDialog::MarkCustomSlot(int slot) {
   custom_grid_->SetCurrent(slot);
 }
 
-int ColourDialog::FirstEmptySlot() const {
+int ColourPickerDialog::FirstEmptySlot() const {
   for (std::size_t i = 0; i < custom_colours_.size(); ++i) {
     if (!custom_colours_[i]) return static_cast<int>(i);
   }
   return 0;
 }
 
-void ColourDialog::ShowComponents() {
+void ColourPickerDialog::ShowComponents() {
   showing_ = true;
   const QColor colour = ToQColor(colour_);
   red_->setValue(colour.red());
@@ -199,7 +199,7 @@ void ColourDialog::ShowComponents() {
   showing_ = false;
 }
 
-void ColourDialog::MarkSelectedBasicColour() {
+void ColourPickerDialog::MarkSelectedBasicColour() {
   for (std::size_t i = 0; i < BasicCells().size(); ++i) {
     ColourCell* cell = BasicCells()[i];
     cell->setChecked(ToColourValue(*cell->Colour()) == colour_);
@@ -207,9 +207,9 @@ void ColourDialog::MarkSelectedBasicColour() {
   }
 }
 
-std::optional<PickedColour> ColourDialog::Ask(QWidget* parent, ColourValue preset,
+std::optional<PickedColour> ColourPickerDialog::Ask(QWidget* parent, ColourValue preset,
                                               const CustomColours& custom_colours) {
-  ColourDialog dialog(preset, custom_colours, parent);
+  ColourPickerDialog dialog(preset, custom_colours, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return PickedColour{dialog.Colour(), dialog.CustomColoursNow()};
 }
