@@ -7,6 +7,10 @@ import fs from "node:fs";
 import path from "node:path";
 import { Session, build, grantDevices, startServer } from "./browser_session.mjs";
 
+// A case that hangs fails alone, within the bound that the stage gives the
+// whole run (the option, unlike --test-timeout, is known to node 18 too).
+const caseLimit = { timeout: 240000 };
+
 let server;
 let origin;
 before(async () => {
@@ -71,7 +75,7 @@ const answerShown = {
   PhotoLevel: "999", MainColor: "rgb(53, 154, 254)", IdleColor: "rgb(255, 127, 0)",
 };
 
-test("read: one request, byte for byte, and the answer in every field; a write sends it back", async () => {
+test("read: one request, byte for byte, and the answer in every field; a write sends it back", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     const start = await shown(page);
@@ -98,7 +102,7 @@ test("read: one request, byte for byte, and the answer in every field; a write s
   });
 });
 
-test("write: the start values byte for byte; edits within the fields' ranges, the sensor time and a long strip", async () => {
+test("write: the start values byte for byte; edits within the fields' ranges, the sensor time and a long strip", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Write_btn");
@@ -129,7 +133,7 @@ test("write: the start values byte for byte; edits within the fields' ranges, th
   });
 });
 
-test("a short answer and a foreign device's report change nothing", async () => {
+test("a short answer and a foreign device's report change nothing", caseLimit, async () => {
   await withPage(["Tamvero 3.1", "Stair Light 2"], async (session, page) => {
     await lampIs(page, true);
     // The test listens on both devices itself, so that it knows when each
@@ -156,7 +160,7 @@ test("a short answer and a foreign device's report change nothing", async () => 
   });
 });
 
-test("a device that is not the controller is never written to", async () => {
+test("a device that is not the controller is never written to", caseLimit, async () => {
   await withPage(["Stair Light 2"], async (session, page) => {
     assert.equal((await shown(page)).lamp, false);
     await page.click("#Read_btn");
@@ -173,7 +177,7 @@ test("a device that is not the controller is never written to", async () => {
   });
 });
 
-test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", async () => {
+test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", caseLimit, async () => {
   await withPage([], async (session, page) => {
     let state = await shown(page);
     assert.deepEqual([state.lamp, state.status, state.sliderEnabled, state.photoLabelGreyed],
@@ -193,7 +197,7 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
   });
 });
 
-test("a controller that cannot be opened: the lamp stays off and says why; the next one is bound", async () => {
+test("a controller that cannot be opened: the lamp stays off and says why; the next one is bound", caseLimit, async () => {
   await withPage([], async (session, page) => {
     await session.command("plug-unopenable");
     await page.waitForFunction(() => document.getElementById("Device_status").textContent.includes("открыть его не удалось"));
@@ -206,7 +210,7 @@ test("a controller that cannot be opened: the lamp stays off and says why; the n
   });
 });
 
-test("a controller without a photo sensor leaves the slider disabled", async () => {
+test("a controller without a photo sensor leaves the slider disabled", caseLimit, async () => {
   await withPage(["Tamvero 3"], async (session, page) => {
     await lampIs(page, true);
     const state = await shown(page);
@@ -217,7 +221,7 @@ test("a controller without a photo sensor leaves the slider disabled", async () 
   });
 });
 
-test("a browser without WebHID gets the sentence that says so, and sends nothing", async () => {
+test("a browser without WebHID gets the sentence that says so, and sends nothing", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     const state = await shown(page);
     assert.match(state.problem, /^В этом браузере нет WebHID.*Chrome, Edge, Opera/);
@@ -226,7 +230,7 @@ test("a browser without WebHID gets the sentence that says so, and sends nothing
   }, { beforeLoad: (page) => page.evaluateOnNewDocument(() => { delete Navigator.prototype.hid; }) });
 });
 
-test("the page works from its file, as one self-contained file", async () => {
+test("the page works from its file, as one self-contained file", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Read_btn");
@@ -234,7 +238,7 @@ test("the page works from its file, as one self-contained file", async () => {
   }, { url: `file://${path.join(build, "brindex.html")}` });
 });
 
-test("a colour chosen is written, the picker opens with the value, and nothing is stored", async () => {
+test("a colour chosen is written, the picker opens with the value, and nothing is stored", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     // The standby swatch shows (240, 128, 0) but holds (48, 48, 0).
@@ -263,7 +267,7 @@ test("a colour chosen is written, the picker opens with the value, and nothing i
   });
 });
 
-test("keyboard and screen reader: the window's tab order, and axe finds no violation", async () => {
+test("keyboard and screen reader: the window's tab order, and axe finds no violation", caseLimit, async () => {
   const axe = fs.readFileSync(new URL("./node_modules/axe-core/axe.min.js", import.meta.url), "utf8");
   await withPage([], async (session, page) => {
     const tabOrder = async () => page.evaluate(() => {
