@@ -27,7 +27,8 @@ brindex_source_package() {
   "$brindex_windows_dir/../enable-deb-src.sh"
   brindex_ensure_packages dpkg-dev
   mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "$package" >/dev/null 2>&1)
+  (cd "$work" && apt-get source -qq "$package" >"$work/apt-source.log" 2>&1) ||
+    { tail -n 20 "$work/apt-source.log" >&2; echo "apt-get source $package failed" >&2; return 1; }
   find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 
