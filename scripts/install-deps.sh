@@ -6,7 +6,9 @@
 # other stages of scripts/test.sh and the package checks use. Further
 # packages named after the options (a script's own tools) are installed too.
 # Only what is missing is installed; nothing is printed when all is there.
+# With --only, the named packages alone (the Windows scripts' way in).
 #   scripts/install-deps.sh [--test] [PACKAGE...]
+#   scripts/install-deps.sh --only PACKAGE...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +25,12 @@ test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian bl
 command -v node >/dev/null || test_packages+=(nodejs)
 command -v npm >/dev/null || test_packages+=(npm)
 profile=(-Pnocheck)
-if [[ "${1:-}" == "--test" ]]; then
+build_deps=yes
+if [[ "${1:-}" == "--only" ]]; then
+  tool_packages=()
+  build_deps=no
+  shift
+elif [[ "${1:-}" == "--test" ]]; then
   tool_packages+=("${test_packages[@]}")
   profile=()
   shift
@@ -48,7 +55,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   apt_get install "${missing[@]}"
 fi
 
-if ! unmet=$(dpkg-checkbuilddeps "${profile[@]}" 2>&1); then
+if [[ $build_deps == yes ]] && ! unmet=$(dpkg-checkbuilddeps "${profile[@]}" 2>&1); then
   echo "Installing the build dependencies: ${unmet##*: }"
   apt_get build-dep "${profile[@]}" ./
 fi
