@@ -106,7 +106,7 @@ share=$stage_dir/share
 mkdir -p "$share/debs" "$share/results"
 cp "$deb_dir"/brindex_*.deb "$deb_dir"/brindexctl_*.deb "$deb_dir"/brindex-udev_*.deb "$share/debs/"
 cp "$gadget_host" "$pause_at_open" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py \
-  tests/accessibility/atspi_window.py tests/web/page_cdp.py "$share/"
+  tests/accessibility/atspi_window.py tests/web/page_cdp.py tests/web/device_grant.py tests/web/chromium-child.sh "$share/"
 # The web page, when scripts/build-web.sh has made it; its case is skipped otherwise.
 [[ -f build-web/brindex.html ]] && cp build-web/brindex.html "$share/"
 

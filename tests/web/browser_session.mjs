@@ -38,9 +38,8 @@ export function grantDevices(origins) {
   if (!fs.existsSync(marker)) {
     throw new Error("/etc/chromium is not the tests' private copy: run the tests through tests/web/run-stage.sh");
   }
-  const managed = "/etc/chromium/policies/managed";
-  fs.mkdirSync(managed, { recursive: true });
-  fs.writeFileSync(path.join(managed, "brindex-web-test.json"), JSON.stringify({ WebHidAllowAllDevicesForUrls: origins }));
+  const written = spawnSync("python3", [path.join(here, "device_grant.py"), ...origins], { encoding: "utf8" });
+  if (written.status !== 0) throw new Error(`device_grant.py failed: ${written.stderr}`);
 }
 
 export class Session {
