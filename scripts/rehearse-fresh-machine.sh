@@ -37,7 +37,7 @@ scripts/install-deps.sh mmdebstrap
 
 elapsed() { echo "$(($(date +%s) - $1)) s"; }
 remove_root() {
-  if [[ -n $(findmnt -rn -R "$root" 2>/dev/null) ]]; then
+  if findmnt -rn -o TARGET | awk -v root="$root" '$0 == root || index($0, root "/") == 1 { found = 1 } END { exit !found }'; then
     echo "rehearse: something is still mounted in $root; it is left as it is" >&2
     return 1
   fi
