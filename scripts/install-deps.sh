@@ -15,11 +15,12 @@ cd "$(dirname "$0")/.."
 # dpkg-dev reads debian/control (dpkg-checkbuilddeps) and builds the packages.
 tool_packages=(dpkg-dev)
 # qemu and busybox boot Debian's own kernel for the real-kernel stage
-# (tests/kernel/run-stage.sh), whose image it unpacks without installing.
+# (tests/kernel/run-stage.sh), whose image it unpacks without installing;
+# its guest runs on this machine's files and brings up its loopback with ip.
 # emscripten builds the page (scripts/build-web.sh), googletest's source its
 # protocol tests as WebAssembly, and chromium runs the page's tests.
 test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc devscripts binutils util-linux stress
-  qemu-system-x86 busybox-static emscripten googletest chromium)
+  qemu-system-x86 busybox-static iproute2 emscripten googletest chromium)
 # The page's tests install their npm packages with npm: Debian's nodejs and
 # npm where the machine has no node of its own.
 command -v node >/dev/null || test_packages+=(nodejs)
