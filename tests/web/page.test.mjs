@@ -13,8 +13,9 @@ const caseLimit = { timeout: 240000 };
 
 let server;
 let origin;
+let asked;
 before(async () => {
-  ({ server, origin } = await startServer());
+  ({ server, origin, asked } = await startServer());
   grantDevices([origin, "file://"]);
 });
 after(() => server.close());
@@ -30,7 +31,7 @@ async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeL
   try {
     for (const product of plugged) await session.plug(product);
     if (beforeLoad) await beforeLoad(session.page);
-    await session.page.goto(url);
+    await session.load(url, asked);
     await session.page.waitForFunction(() => document.documentElement.dataset.ready === "true"
       || !document.getElementById("problem").hidden);
     await body(session, session.page);
