@@ -16,5 +16,5 @@ if [[ $(git rev-parse --show-toplevel 2>/dev/null) != "$PWD" ]]; then
   exit 0
 fi
 git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+  while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
   tar --null -T - -cf - | tar -xf - -C "$dest"

@@ -35,7 +35,7 @@ start=$(date +%s)
 DEB_BUILD_OPTIONS="werror parallel=$(nproc)" scripts/build-packages.sh "$out" -a arm64 -B -d >/dev/null ||
   { tail -n 80 "$out/build.log"; exit 1; }
 echo "arm64 build with its tests under qemu took $(( $(date +%s) - start )) s"
-grep -E '^[0-9]+% tests passed' "$out/build.log"
+grep -E '^[0-9]+% tests passed' "$out/build.log" || { echo "no test summary in $out/build.log: the tests did not run"; exit 1; }
 for deb in "$out"/*.deb; do
   echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Architecture); Depends: $(dpkg-deb -f "$deb" Depends)"
 done

@@ -16,7 +16,7 @@ apt_etc=${BRINDEX_APT_ETC:-/etc/apt}
 
 codename=${BRINDEX_CODENAME:-}
 if [[ -z $codename ]]; then
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || true
 fi
 [[ -n $codename ]] || { echo "enable-deb-src: the release's code name is unknown" >&2; exit 1; }
 

@@ -6,24 +6,32 @@
 # other stages of scripts/test.sh and the package checks use. Further
 # packages named after the options (a script's own tools) are installed too.
 # Only what is missing is installed; nothing is printed when all is there.
+# With --only, the named packages alone (the Windows scripts' way in).
 #   scripts/install-deps.sh [--test] [PACKAGE...]
+#   scripts/install-deps.sh --only PACKAGE...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # dpkg-dev reads debian/control (dpkg-checkbuilddeps) and builds the packages.
 tool_packages=(dpkg-dev)
 # qemu and busybox boot Debian's own kernel for the real-kernel stage
-# (tests/kernel/run-stage.sh), whose image it unpacks without installing.
+# (tests/kernel/run-stage.sh), whose image it unpacks without installing;
+# its guest runs on this machine's files and brings up its loopback with ip.
 # emscripten builds the page (scripts/build-web.sh), googletest's source its
 # protocol tests as WebAssembly, and chromium runs the page's tests.
 test_packages=(libbenchmark-dev clang libclang-rt-14-dev llvm-14 file lintian blhc devscripts binutils util-linux stress
-  qemu-system-x86 busybox-static emscripten googletest chromium)
+  qemu-system-x86 busybox-static iproute2 emscripten googletest chromium)
 # The page's tests install their npm packages with npm: Debian's nodejs and
 # npm where the machine has no node of its own.
 command -v node >/dev/null || test_packages+=(nodejs)
 command -v npm >/dev/null || test_packages+=(npm)
 profile=(-Pnocheck)
-if [[ "${1:-}" == "--test" ]]; then
+build_deps=yes
+if [[ "${1:-}" == "--only" ]]; then
+  tool_packages=()
+  build_deps=no
+  shift
+elif [[ "${1:-}" == "--test" ]]; then
   tool_packages+=("${test_packages[@]}")
   profile=()
   shift
@@ -48,7 +56,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   apt_get install "${missing[@]}"
 fi
 
-if ! unmet=$(dpkg-checkbuilddeps "${profile[@]}" 2>&1); then
+if [[ $build_deps == yes ]] && ! unmet=$(dpkg-checkbuilddeps "${profile[@]}" 2>&1); then
   echo "Installing the build dependencies: ${unmet##*: }"
   apt_get build-dep "${profile[@]}" ./
 fi

@@ -26,7 +26,7 @@ tests/support/weston-run.sh --use-pixman --debug --width=900 --height=820 -- bas
     rm -f "$shots"/*.png
     (cd "$shots" && weston-screenshooter >/dev/null)
     # An empty desktop trims to nothing, which convert warns of.
-    convert "$shots"/*.png -trim +repage "$shots/window.ppm" 2>/dev/null
+    convert "$shots"/*.png -trim +repage "$shots/window.ppm" 2>/dev/null || continue
     size=$(identify -format "%wx%h" "$shots/window.ppm")
     if [[ "$size" != "1x1" ]] && [[ -n "$previous" ]] && cmp -s "$shots/window.ppm" "$previous"; then
       convert "$shots/window.ppm" "$2"

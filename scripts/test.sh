@@ -19,14 +19,12 @@ skipped=0
 run_tests() {
   local dir=$1
   (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
-  # A failing suite has ended the script already (pipefail). ctest counts a
-  # skipped test (exit 77, GTEST_SKIP) among the passed ones and lists it
-  # under "did not run"; it counts here as skipped.
-  local ran not_run
-  ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
-  not_run=$(sed -n '/^The following tests did not run:/,$p' "$dir/ctest.log" | grep -c ' (Skipped)$' || true)
-  passed=$((passed + ran - not_run))
-  skipped=$((skipped + not_run))
+  # A failing suite has ended the script already (pipefail).
+  local counts suite_passed suite_skipped
+  counts=$(scripts/ctest-counts.sh "$dir/ctest.log")
+  read -r suite_passed suite_skipped <<<"$counts"
+  passed=$((passed + suite_passed))
+  skipped=$((skipped + suite_skipped))
 }
 run_suite() {
   local dir=$1; shift
@@ -45,7 +43,13 @@ run_counted_stage() {
   "$@" 2>&1 | tee "$log" || status=$?
   counts=$(sed -n "s/^$prefix: \([0-9]*\) passed, \([0-9]*\) failed, \([0-9]*\) skipped\$/\1 \2 \3/p" "$log" |
     tail -n 1)
-  [[ -n $counts ]] || { echo "The $name gave no count"; exit 1; }
+  if [[ -z $counts ]]; then
+    # Its runner ended before its summary: what it printed last says why.
+    echo "== The $name ended (status $status) before its summary; the end of $log:"
+    tail -n 40 "$log"
+    echo "The $name gave no count"
+    exit 1
+  fi
   read -r stage_passed stage_failed stage_skipped <<<"$counts"
   ((status == 0 && stage_failed == 0)) || exit 1
   passed=$((passed + stage_passed))

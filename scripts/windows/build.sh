@@ -79,11 +79,9 @@ stage "tests under wine"
 brindex_wine_fresh_prefix "$build/wineprefix" persistent
 brindex_wine_hold_session
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300) | tee "$build/ctest.log"
-# ctest counts a skipped test among the passed ones and lists it under "did
-# not run"; it counts here as skipped.
-total=$(sed -n 's/^[0-9]*% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$build/ctest.log")
-not_run=$(sed -n '/^The following tests did not run:/,$p' "$build/ctest.log" | grep -c ' (Skipped)$' || true)
-echo "ctest $((total - not_run)) 0 $not_run" >>"$counts"
+ctest_counts=$(scripts/ctest-counts.sh "$build/ctest.log")
+read -r ctest_passed ctest_skipped <<<"$ctest_counts"
+echo "ctest $ctest_passed 0 $ctest_skipped" >>"$counts"
 brindex_wine_stop
 stage_done
 

@@ -28,7 +28,7 @@ while IFS= read -r file; do
   case $(basename "$file") in libstdc++-6.dll | libgcc_s_seh-1.dll | libwinpthread-1.dll | libssp-0.dll) continue ;; esac
   checked=$((checked + 1))
   imports_function "$file" __stack_chk_fail || fail "$name: not built with the stack protector"
-  header=$(headers "$file")
+  header=$(headers "$file") || { fail "$name: objdump cannot read it"; continue; }
   characteristics=$(sed -n '/^DllCharacteristics/,/^[A-Z]/p' <<<"$header")
   for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
     grep -q "$flag" <<<"$characteristics" || fail "$name: no $flag"
@@ -38,7 +38,7 @@ done < <(find "$folder" -type f \( -name '*.exe' -o -name '*.dll' \) | sort)
 
 grep -qE '\s__(memcpy|memset|strcpy|strcat)_chk$' <<<"$(headers "$folder/Qt6Core.dll")" ||
   fail "Qt6Core.dll: not built with FORTIFY (no __*_chk imports)"
-compiles=$(grep -c '^  FLAGS = ' "$build/build.ninja")
+compiles=$(grep -c '^  FLAGS = ' "$build/build.ninja" || true)
 unhardened=$(grep '^  FLAGS = ' "$build/build.ninja" | grep -vc -e '-fstack-protector-strong.*-D_FORTIFY_SOURCE=2' || true)
 [[ $compiles -gt 0 && $unhardened -eq 0 ]] ||
   fail "$unhardened of $compiles compiles in $build lack -fstack-protector-strong -D_FORTIFY_SOURCE=2"

@@ -22,11 +22,17 @@ before=$(snapshot)
 "$brindex_windows_dir/wine-run.sh" "$setup" /S '/D=C:\Brindex'
 wineserver -w
 [[ ! -e $WINEPREFIX/drive_c/Brindex ]] || fail "the installer installed into C:\Brindex, a folder other users may change"
-user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -print -quit 2>/dev/null || true)
+[[ -n $user_dir ]] || { fail "the prefix has no user folder under drive_c/users"; exit 1; }
 install_dir=$user_dir/AppData/Local/Programs/Brindex
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Brindex.lnk"
 
-installed=$(cd "$install_dir" 2>/dev/null && find . -type f | sort)
+installed=
+if [[ -d $install_dir ]]; then
+  installed=$(cd "$install_dir" && find . -type f | sort)
+else
+  fail "the installer made no ${install_dir#"$WINEPREFIX/"}"
+fi
 expected=$( (cd "$packaged" && find . -type f; echo ./uninstall.exe) | sort)
 [[ $installed == "$expected" ]] || fail "installed files differ from the zip's:
 $(diff <(echo "$expected") <(echo "$installed") || true)"
@@ -38,8 +44,7 @@ echo "installed into ${install_dir#"$WINEPREFIX/"}: $(echo "$installed" | wc -l)
 
 brindex_wine_warm_up
 brindex_wine_start_program "$install_dir/brindex.exe"
-wineserver -k
-wineserver -w
+brindex_wine_stop
 
 "$brindex_windows_dir/wine-run.sh" "$install_dir/uninstall.exe" /S
 wineserver -w

@@ -40,8 +40,7 @@ import -window "$BRINDEX_WINDOW_TITLE" "$picture"
 echo "Saved $picture"
 [[ ! -e $work/pinned/plugins/platforms/planted.dll.loaded ]] ||
   fail "Qt loaded the platform plug-in planted one folder above the program's"
-wineserver -k
-wineserver -w
+brindex_wine_stop
 brindex_wine_warm_up
 
 plant_beside unpinned
@@ -55,7 +54,8 @@ until [[ -e $work/unpinned/plugins/platforms/planted.dll.loaded ]] || ! kill -0 
   (( SECONDS > deadline )); do
   sleep 0.5
 done
-wineserver -k
+# The program may have ended, and its wineserver with it.
+wineserver -k 2>/dev/null || true
 wait "$unpinned" || true
 [[ -e $work/unpinned/plugins/platforms/planted.dll.loaded ]] ||
   fail "without qt.conf the planted plug-in was not loaded either: the check shows nothing"
@@ -86,8 +86,8 @@ tmux -u -L "$socket" new-session -d -x 250 -y 50 \
     write 'Z:${folder//\//\\}\\настройки.json'; echo \"exit \$?\" >'$console_done'; exec sleep 600"
 deadline=$((SECONDS + 120))
 until [[ -s $console_done ]] || (( SECONDS > deadline )); do sleep 0.2; done
-shown=$(tmux -u -L "$socket" capture-pane -p -J)
-tmux -L "$socket" kill-server
+shown=$(tmux -u -L "$socket" capture-pane -p -J 2>&1) || true
+tmux -L "$socket" kill-server 2>/dev/null || true
 if ! grep -q '"яркость"' <<<"$shown"; then
   fail "brindexctl on a console: $(cat "$console_done" 2>/dev/null), the Russian key not shown as written:
 $shown"

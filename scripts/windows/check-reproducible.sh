@@ -19,11 +19,16 @@ export TZ=Pacific/Kiritimati CCACHE_DISABLE=1
 brindex_configure_cross "$work/source" "$work/build" "$qt" "$hidapi" "$gtest"
 cmake --build "$work/build" -j "$(nproc)" --target brindex brindexctl >"$work/build.log" ||
   { tail -n 30 "$work/build.log"; exit 1; }
-"$brindex_windows_dir/package.sh" "$work/build" "$qt" "$work/dist" >"$work/package.log"
+"$brindex_windows_dir/package.sh" "$work/build" "$qt" "$work/dist" >"$work/package.log" ||
+  { tail -n 30 "$work/package.log"; exit 1; }
 
 version=$(brindex_built_version "$first")
 name=brindex-${version%.*}-win64
 failures=0
+# A folder missing on either side would compare nothing.
+for folder in "$first_dist/$name" "$work/dist/$name"; do
+  [[ -d $folder ]] || { echo "FAIL: no folder $folder to compare"; exit 1; }
+done
 for file in app/brindex.exe ctl/brindexctl.exe; do
   cmp -s "$first/$file" "$work/build/$file" || { echo "FAIL: $file differs between the builds"; failures=$((failures + 1)); }
 done

@@ -34,7 +34,8 @@ openssl pkcs12 -export -out "$keys/signer.p12" -inkey "$keys/signer.key" -in "$k
   -passout "file:$keys/password"
 
 BRINDEX_SIGN_PKCS12=$keys/signer.p12 BRINDEX_SIGN_PASSWORD_FILE=$keys/password \
-  "$brindex_windows_dir/package.sh" "$build" "$qt" "$work/dist" >"$work/package.log"
+  "$brindex_windows_dir/package.sh" "$build" "$qt" "$work/dist" >"$work/package.log" ||
+  { tail -n 30 "$work/package.log"; exit 1; }
 version=$(brindex_built_version "$build")
 version=${version%.*}
 folder=$work/dist/brindex-$version-win64
@@ -49,7 +50,8 @@ brindex_wine_fresh_prefix "$work/wineprefix"
 trap 'brindex_wine_stop' EXIT
 "$brindex_windows_dir/wine-run.sh" "$setup" /S
 wineserver -w
-uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Brindex/uninstall.exe' | head -n 1)
+uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Local/Programs/Brindex/uninstall.exe' -print -quit \
+  2>/dev/null || true)
 if [[ -z $uninstaller ]]; then
   fail "the signed installer wrote no uninstaller"
 else

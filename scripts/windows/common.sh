@@ -3,22 +3,9 @@
 brindex_windows_cache=${BRINDEX_WINDOWS_CACHE:-/var/cache/brindex}
 brindex_windows_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-brindex_as_root() {
-  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
-
 # Installs those of the named Debian packages that are missing.
 brindex_ensure_packages() {
-  local missing=() package status
-  for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-  done
-  [[ ${#missing[@]} -eq 0 ]] && return 0
-  echo "Installing: ${missing[*]}" >&2
-  brindex_as_root apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive brindex_as_root apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+  "$brindex_windows_dir/../install-deps.sh" --only "$@" >&2
 }
 
 # Unpacks a Debian source package into the folder given; prints the source tree.
@@ -27,7 +14,8 @@ brindex_source_package() {
   "$brindex_windows_dir/../enable-deb-src.sh"
   brindex_ensure_packages dpkg-dev
   mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "$package" >/dev/null 2>&1)
+  (cd "$work" && apt-get source -qq "$package" >"$work/apt-source.log" 2>&1) ||
+    { tail -n 20 "$work/apt-source.log" >&2; echo "apt-get source $package failed" >&2; return 1; }
   find "$work" -mindepth 1 -maxdepth 1 -type d -name "$package-*" | head -n 1
 }
 

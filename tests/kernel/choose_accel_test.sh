@@ -13,7 +13,11 @@
 # unshare, qemu or a cached kernel.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-kernel=$(find /var/cache/brindex/kernel -mindepth 2 -maxdepth 2 -name complete -printf '%h/vmlinuz\n' 2>/dev/null | head -n 1)
+# On a machine where the stage has never run the folder is not there at all.
+kernel=
+if [[ -d /var/cache/brindex/kernel ]]; then
+  kernel=$(find /var/cache/brindex/kernel -mindepth 2 -maxdepth 2 -name complete -printf '%h/vmlinuz\n' -quit)
+fi
 [[ -n $kernel && -f $kernel ]] || { echo "no kernel cached by the real-kernel stage: skipped"; exit 77; }
 command -v qemu-system-x86_64 >/dev/null || { echo "no qemu: skipped"; exit 77; }
 unshare -m true 2>/dev/null || { echo "no mount namespace for this user: skipped"; exit 77; }

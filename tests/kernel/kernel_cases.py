@@ -677,8 +677,6 @@ class ThePage(KernelCase):
     controller gadget through usbhid and hidraw."""
 
     PAGE = os.path.join(HERE, "brindex.html")
-    # The guest's /etc is its own tmpfs over the machine's: the grant stays in the guest.
-    POLICY = "/etc/chromium/policies/managed/brindex-page.json"
 
     def setUp(self):
         if not os.path.exists(self.PAGE):
@@ -686,9 +684,9 @@ class ThePage(KernelCase):
         super().setUp()
         # The guest has no network, and chromium's DevTools listen on the loopback.
         subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
-        os.makedirs(os.path.dirname(self.POLICY), exist_ok=True)
-        with open(self.POLICY, "w", encoding="utf-8") as policy:
-            json.dump({"WebHidAllowAllDevicesForUrls": ["file://"]}, policy)
+        # The guest's /etc is its own tmpfs over the machine's: the grant stays in the guest.
+        from device_grant import grant
+        grant(["file://"])
 
     def test_reads_and_writes_the_controller(self):
         from page_cdp import PageInChromium

@@ -49,8 +49,16 @@ modules=(hid hid-generic
 # --- The kernel: derived each time, since security updates change its ABI name ---
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-package=$(apt-cache depends linux-image-amd64 | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p' | head -n 1)
-version=$(apt-cache show --no-all-versions "$package" | sed -n 's/^Version: //p' | head -n 1)
+# Checked below, with a message, where apt knows no such package. sed reads
+# all of apt-cache's output (head would end it early: a failed pipe); the
+# first line is taken here.
+package=$(apt-cache depends linux-image-amd64 2>/dev/null | sed -n 's/^ *Depends: \(linux-image-[0-9].*\)$/\1/p') || true
+package=${package%%$'\n'*}
+version=
+if [[ -n $package ]]; then
+  version=$(apt-cache show --no-all-versions "$package" 2>/dev/null | sed -n 's/^Version: //p') || true
+  version=${version%%$'\n'*}
+fi
 [[ -n $package && -n $version ]] || { echo "kernel: linux-image-amd64 names no kernel package"; exit 1; }
 cache_root=/var/cache/brindex/kernel
 kernel_dir=$cache_root/${package}_$version
@@ -98,7 +106,7 @@ share=$stage_dir/share
 mkdir -p "$share/debs" "$share/results"
 cp "$deb_dir"/brindex_*.deb "$deb_dir"/brindexctl_*.deb "$deb_dir"/brindex-udev_*.deb "$share/debs/"
 cp "$gadget_host" "$pause_at_open" tests/kernel/guest-stage.sh tests/kernel/kernel_cases.py \
-  tests/accessibility/atspi_window.py tests/web/page_cdp.py "$share/"
+  tests/accessibility/atspi_window.py tests/web/page_cdp.py tests/web/device_grant.py tests/web/chromium-child.sh "$share/"
 # The web page, when scripts/build-web.sh has made it; its case is skipped otherwise.
 [[ -f build-web/brindex.html ]] && cp build-web/brindex.html "$share/"
 

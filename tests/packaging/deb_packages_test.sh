@@ -61,7 +61,8 @@ check "brindexctl depends on no Qt Gui or Widgets" eval '! has "libqt6(gui|widge
 # dependencies pull in, all the way down, is a graphical library.
 closure=$(sed 's/([^)]*)//g; s/[|,]/\n/g' <<<"$companion" | awk 'NF {print $1}' | grep -v '^brindex-udev$' |
   xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sed 's/^<\(.*\)>$/\1/' | LC_ALL=C sort -u)
+    --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sed 's/^<\(.*\)>$/\1/' | LC_ALL=C sort -u) ||
+  { echo "FAIL apt-cache cannot follow brindexctl's dependencies: $companion"; exit 1; }
 graphical=$(grep -E '^(libqt6(gui|widgets|opengl)|libx11-|libxcb1|libgl1|libegl1|libwayland-client|libfontconfig|libfreetype)' \
   <<<"$closure" || true)
 check "brindexctl's dependencies ($(wc -l <<<"$closure") packages) pull in no graphical library${graphical:+: $graphical}" \

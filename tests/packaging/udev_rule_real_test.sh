@@ -88,12 +88,13 @@ A: product=xHCI Host Controller
 ROOT
 }
 
-# Prints the TAGS line udev computes for the node, with the given rule files.
+# Prints the TAGS line udev computes for the node, with the given rule file
+# or none.
 udev_tags() {
   local description=$1 node=$2; shift 2
-  unshare --mount bash -s "$description" "$node" "$@" <<'NAMESPACE'
+  unshare --mount bash -s "$description" "$node" "$(basename "$rule")" "$@" <<'NAMESPACE'
 set -euo pipefail
-description=$1 node=$2; shift 2
+description=$1 node=$2 name=$3; shift 3
 mount --make-rprivate /
 mount -t tmpfs none /run
 mkdir -p /run/overlay/upper /run/overlay/work /run/udev/rules.d /run/host-dev
@@ -101,7 +102,10 @@ mount --rbind /dev /run/host-dev
 mount -t overlay overlay -o lowerdir=/dev,upperdir=/run/overlay/upper,workdir=/run/overlay/work /dev
 mount --rbind /run/host-dev/pts /dev/pts
 mount -t tmpfs none /etc/udev/rules.d
-[[ $# -gt 0 ]] && cp "$@" /run/udev/rules.d/
+# /etc comes before the other rules folders, and a file there hides any of
+# its name in them: the rule under test, or, without it, nothing of that
+# name, even where the package has installed its own copy.
+if [[ $# -gt 0 ]]; then cp "$1" "/etc/udev/rules.d/$name"; else ln -s /dev/null "/etc/udev/rules.d/$name"; fi
 result=$(umockdev-run --device="$description" -- udevadm test "$node" 2>/dev/null || true)
 # No DEVPATH line means udev did not get to the device at all.
 grep -q '^DEVPATH=' <<<"$result" || { echo "no result from udevadm test"; exit 0; }

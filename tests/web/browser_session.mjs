@@ -16,20 +16,23 @@ export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(her
 const host = path.join(build, "native/tests/controller_host");
 
 // The page and an empty one, and any `extra` ({ "/name.html": text }), on
-// localhost at a port of this run's.
+// localhost at a port of this run's; `asked` lists the paths asked for, in
+// order, for a load that does not end.
 export async function startServer(extra = {}) {
   const pages = {
     "/brindex.html": fs.readFileSync(path.join(build, "brindex.html")),
     "/empty.html": Buffer.from("<!DOCTYPE html><html lang=\"en\"><title>empty</title></html>"),
     ...Object.fromEntries(Object.entries(extra).map(([name, text]) => [name, Buffer.from(text)])),
   };
+  const asked = [];
   const server = http.createServer((request, response) => {
+    asked.push(request.url);
     const body = pages[request.url];
     response.writeHead(body ? 200 : 404, { "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" });
     response.end(body ?? "");
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { server, origin: `http://localhost:${server.address().port}` };
+  return { server, asked, origin: `http://localhost:${server.address().port}` };
 }
 
 // Grants every HID device to `origins` by policy. The policy folder must be
@@ -40,9 +43,8 @@ export function grantDevices(origins) {
   if (!fs.existsSync(marker)) {
     throw new Error("/etc/chromium is not the tests' private copy: run the tests through tests/web/run-stage.sh");
   }
-  const managed = "/etc/chromium/policies/managed";
-  fs.mkdirSync(managed, { recursive: true });
-  fs.writeFileSync(path.join(managed, "brindex-web-test.json"), JSON.stringify({ WebHidAllowAllDevicesForUrls: origins }));
+  const written = spawnSync("python3", [path.join(here, "device_grant.py"), ...origins], { encoding: "utf8" });
+  if (written.status !== 0) throw new Error(`device_grant.py failed: ${written.stderr}`);
 }
 
 export class Session {
@@ -105,6 +107,22 @@ export class Session {
   // Bytes that the page wrote to the device plugged last, as hex ("-" for none).
   written(count, ms) { return this.command(`written ${count} ${ms}`); }
   inject(bytes) { return this.command(`inject ${Buffer.from(bytes).toString("hex")}`); }
+
+  // Loads URL in the session's page. A load that does not end says whether
+  // chromium ever asked the server for it, and what the tab shows instead:
+  // a page that never finishes and a request that never left the browser
+  // are different faults.
+  async load(url, asked) {
+    const before = asked.length;
+    try {
+      await this.page.goto(url);
+    } catch (error) {
+      const { protocol, pathname } = new URL(url);
+      const served = protocol !== "http:" ? "" :
+        asked.slice(before).includes(pathname) ? "the server served it; " : "the server was never asked for it; ";
+      throw new Error(`${error.message} loading ${url}: ${served}the tab shows ${this.page.url()}`, { cause: error });
+    }
+  }
 
   async devToolsPort() {
     const file = path.join(this.profile, "DevToolsActivePort");

@@ -7,10 +7,15 @@ import fs from "node:fs";
 import path from "node:path";
 import { Session, build, grantDevices, startServer } from "./browser_session.mjs";
 
+// A case that hangs fails alone, within the bound that the stage gives the
+// whole run (the option, unlike --test-timeout, is known to node 18 too).
+const caseLimit = { timeout: 240000 };
+
 let server;
 let origin;
+let asked;
 before(async () => {
-  ({ server, origin } = await startServer());
+  ({ server, origin, asked } = await startServer());
   grantDevices([origin, "file://"]);
 });
 after(() => server.close());
@@ -26,7 +31,7 @@ async function withPage(plugged, body, { url = `${origin}/brindex.html`, beforeL
   try {
     for (const product of plugged) await session.plug(product);
     if (beforeLoad) await beforeLoad(session.page);
-    await session.page.goto(url);
+    await session.load(url, asked);
     await session.page.waitForFunction((state) => document.documentElement.dataset[state] === "true"
       || !document.getElementById("problem").hidden, {}, until);
     await body(session, session.page);
@@ -107,7 +112,7 @@ const answerShown = {
   PhotoLevel: "999", MainColor: "rgb(53, 154, 254)", IdleColor: "rgb(255, 127, 0)",
 };
 
-test("read: one request, byte for byte, and the answer in every field; a write sends it back", async () => {
+test("read: one request, byte for byte, and the answer in every field; a write sends it back", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     const start = await shown(page);
@@ -134,7 +139,7 @@ test("read: one request, byte for byte, and the answer in every field; a write s
   });
 });
 
-test("write: the start values byte for byte; edits within the fields' ranges, the sensor time and a long strip", async () => {
+test("write: the start values byte for byte; edits within the fields' ranges, the sensor time and a long strip", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Write_btn");
@@ -165,7 +170,7 @@ test("write: the start values byte for byte; edits within the fields' ranges, th
   });
 });
 
-test("a short answer and a foreign device's report change nothing", async () => {
+test("a short answer and a foreign device's report change nothing", caseLimit, async () => {
   await withPage(["Tamvero 3.1", "Stair Light 2"], async (session, page) => {
     await lampIs(page, true);
     // The test listens on both devices itself, so that it knows when each
@@ -192,7 +197,7 @@ test("a short answer and a foreign device's report change nothing", async () => 
   });
 });
 
-test("a device that is not the controller is never written to", async () => {
+test("a device that is not the controller is never written to", caseLimit, async () => {
   await withPage(["Stair Light 2"], async (session, page) => {
     assert.equal((await shown(page)).lamp, false);
     await page.click("#Read_btn");
@@ -209,7 +214,7 @@ test("a device that is not the controller is never written to", async () => {
   });
 });
 
-test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", async () => {
+test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", caseLimit, async () => {
   await withPage([], async (session, page) => {
     let state = await shown(page);
     assert.deepEqual([state.lamp, state.status, state.sliderEnabled, state.photoLabelGreyed],
@@ -229,7 +234,7 @@ test("plug and unplug: the lamp, the photo-sensor controls, and a second plug", 
   });
 });
 
-test("a controller that cannot be opened: the lamp stays off and says why until it goes; the next one is bound", async () => {
+test("a controller that cannot be opened: the lamp stays off and says why until it goes; the next one is bound", caseLimit, async () => {
   await withPage([], async (session, page) => {
     const statusIs = (text) => page.waitForFunction(
       (want) => document.getElementById("Device_status").textContent === want, {}, text);
@@ -250,7 +255,7 @@ test("a controller that cannot be opened: the lamp stays off and says why until 
   });
 });
 
-test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound, and the next one is bound", async () => {
+test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound, and the next one is bound", caseLimit, async () => {
   await withPage([], async (session, page) => {
     // Counted by the test, after the page's own listeners have run.
     await page.evaluate(() => {
@@ -294,7 +299,7 @@ test("a controller that bounces as it goes in, 0 to 5 ms: the page ends unbound,
   });
 });
 
-test("the fields work before the browser has listed the granted devices; the lamp follows the list", async () => {
+test("the fields work before the browser has listed the granted devices; the lamp follows the list", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     let state = await shown(page);
     assert.deepEqual([state.lamp, state.sliderEnabled, state.problem], [false, false, ""]);
@@ -321,7 +326,7 @@ test("the fields work before the browser has listed the granted devices; the lam
   });
 });
 
-test("a controller without a photo sensor leaves the slider disabled", async () => {
+test("a controller without a photo sensor leaves the slider disabled", caseLimit, async () => {
   await withPage(["Tamvero 3"], async (session, page) => {
     await lampIs(page, true);
     const state = await shown(page);
@@ -332,7 +337,7 @@ test("a controller without a photo sensor leaves the slider disabled", async () 
   });
 });
 
-test("forced colours: the swatches and the lamp keep their colours inside a frame of the theme's; the disabled slider is grey", async () => {
+test("forced colours: the swatches and the lamp keep their colours inside a frame of the theme's; the disabled slider is grey", caseLimit, async () => {
   await withPage(["Tamvero 3"], async (session, page) => {
     await lampIs(page, true);
     await session.inject(answer);
@@ -369,7 +374,7 @@ test("forced colours: the swatches and the lamp keep their colours inside a fram
   }, { chromiumFlags: ["--force-high-contrast"] });
 });
 
-test("a phone's width and a wide window: the lamp's line keeps «— не подключено» whole, and «Подключить» beside it", async () => {
+test("a phone's width and a wide window: the lamp's line keeps «— не подключено» whole, and «Подключить» beside it", caseLimit, async () => {
   await withPage([], async (session, page) => {
     const layout = () => page.evaluate(() => {
       const byId = (id) => document.getElementById(id);
@@ -404,7 +409,7 @@ test("a phone's width and a wide window: the lamp's line keeps «— не под
   });
 });
 
-test("a browser without WebHID gets the sentence that says so, and sends nothing", async () => {
+test("a browser without WebHID gets the sentence that says so, and sends nothing", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     const state = await shown(page);
     assert.match(state.problem, /^В этом браузере нет WebHID.*Chrome, Edge, Opera/);
@@ -413,7 +418,7 @@ test("a browser without WebHID gets the sentence that says so, and sends nothing
   }, { beforeLoad: (page) => page.evaluateOnNewDocument(() => { delete Navigator.prototype.hid; }) });
 });
 
-test("the page works from its file, as one self-contained file", async () => {
+test("the page works from its file, as one self-contained file", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     await page.click("#Read_btn");
@@ -421,7 +426,7 @@ test("the page works from its file, as one self-contained file", async () => {
   }, { url: `file://${path.join(build, "brindex.html")}` });
 });
 
-test("a colour chosen is written, the picker opens with the value, and nothing is stored", async () => {
+test("a colour chosen is written, the picker opens with the value, and nothing is stored", caseLimit, async () => {
   await withPage(["Tamvero 3.1"], async (session, page) => {
     await lampIs(page, true);
     // The standby swatch shows (240, 128, 0) but holds (48, 48, 0).
@@ -450,7 +455,7 @@ test("a colour chosen is written, the picker opens with the value, and nothing i
   });
 });
 
-test("keyboard and screen reader: the window's tab order, and axe finds no violation", async () => {
+test("keyboard and screen reader: the window's tab order, and axe finds no violation", caseLimit, async () => {
   const axe = fs.readFileSync(new URL("./node_modules/axe-core/axe.min.js", import.meta.url), "utf8");
   await withPage([], async (session, page) => {
     const tabOrder = async () => page.evaluate(() => {

@@ -84,12 +84,11 @@ class PageInChromium:
     def __init__(self, url, limit_s=120.0):
         self.limit_s = limit_s
         self.profile = tempfile.mkdtemp(prefix="brindex-page-")
-        sandbox = ["--no-sandbox"] if os.getuid() == 0 else []
         self.log = tempfile.TemporaryFile()
+        # Started as the page tests start it; the shell ends chromium when terminated.
         self.process = subprocess.Popen(
-            ["chromium", "--headless=new", *sandbox, "--disable-gpu", "--no-first-run", "--no-default-browser-check",
-             "--user-data-dir=" + self.profile, "--remote-debugging-port=0", url],
-            stdout=self.log, stderr=self.log)
+            ["sh", os.path.join(os.path.dirname(os.path.abspath(__file__)), "chromium-child.sh"), url],
+            env={**os.environ, "BRINDEX_WEB_PROFILE": self.profile}, stdout=self.log, stderr=self.log)
         port = self._devtools_port()
         deadline = time.monotonic() + limit_s
         while True:

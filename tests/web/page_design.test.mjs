@@ -13,15 +13,19 @@ const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../.
 const design = JSON.parse(fs.readFileSync(path.join(build, "wasm/design.json"), "utf8"));
 const typing = JSON.parse(fs.readFileSync(path.join(root, "tests/support/field_typing_cases.json"), "utf8")).cases;
 
+// A case that hangs fails alone (node 18 knows this option, not --test-timeout).
+const caseLimit = { timeout: 240000 };
+
 let server;
 let origin;
-before(async () => { ({ server, origin } = await startServer()); });
+let asked;
+before(async () => { ({ server, origin, asked } = await startServer()); });
 after(() => server.close());
 
 async function withPage(body) {
   const session = await Session.start();
   try {
-    await session.page.goto(`${origin}/brindex.html`);
+    await session.load(`${origin}/brindex.html`, asked);
     await session.page.waitForFunction(() => document.documentElement.dataset.ready === "true");
     await body(session.page);
   } finally {
@@ -38,7 +42,7 @@ function designTexts() {
   return texts.filter((text) => text.trim().length > 2);
 }
 
-test("the page's sources state none of the window's texts, controls or fills", () => {
+test("the page's sources state none of the window's texts, controls or fills", caseLimit, () => {
   const names = [...design.controls.flatMap((control) => [control.name, control.labelName])];
   const fills = design.controls.filter((control) => control.kind === "swatch")
     .map((control) => control.designedFill.toString(16).padStart(6, "0"));
@@ -52,7 +56,7 @@ test("the page's sources state none of the window's texts, controls or fills", (
   }
 });
 
-test("the page shows the window's texts, in the window's tab order", async () => {
+test("the page shows the window's texts, in the window's tab order", caseLimit, async () => {
   await withPage(async (page) => {
     const shown = await page.evaluate((names) => {
       const text = (id) => document.getElementById(id).textContent;
@@ -86,7 +90,7 @@ test("the page shows the window's texts, in the window's tab order", async () =>
   });
 });
 
-test("the page's fields take the window's keystrokes", async () => {
+test("the page's fields take the window's keystrokes", caseLimit, async () => {
   await withPage(async (page) => {
     const text = (id) => page.$eval(`#${id}`, (field) => field.value);
     const local = (value) => value.replace(",", ".");
@@ -113,7 +117,7 @@ test("the page's fields take the window's keystrokes", async () => {
   });
 });
 
-test("the page's policy allows no base URL and no form submission", async () => {
+test("the page's policy allows no base URL and no form submission", caseLimit, async () => {
   await withPage(async (page) => {
     await page.evaluate(() => {
       window.violated = [];

@@ -9,6 +9,10 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import path from "node:path";
 
+// A case that hangs fails alone, within the bound that the stage gives the
+// whole run (the option, unlike --test-timeout, is known to node 18 too).
+const caseLimit = { timeout: 600000 };
+
 const require = createRequire(import.meta.url);
 const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? "build-web");
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
@@ -75,7 +79,7 @@ function assertSame(actual, expected, size, describe) {
 const kCases = Number(process.env.BRINDEX_COMPARE_CASES ?? 1_000_000);
 const settingsCount = conversion.settings.length;
 
-test("the settings table is the native one", async () => {
+test("the settings table is the native one", caseLimit, async () => {
   const input = new Writer(1);
   input.tag("T");
   const wasm = new Writer(4 + settingsCount * 20);
@@ -86,7 +90,7 @@ test("the settings table is the native one", async () => {
   assertSame(wasm.result(), await runReference(input.result()), wasm.at, () => "table");
 });
 
-test("write reports are the native ones, byte for byte", async () => {
+test("write reports are the native ones, byte for byte", caseLimit, async () => {
   // Each setting's edges and the long-strip boundary, next to anything at all.
   const edges = [0, 1, -1, 2, 24, 25, 50, 51, 255, 256, -256, -257, 299, 300, 301, 1199, 1200, 1201, 1250,
     1800, 1801, 9999, 10000, 10001, 65535, 65536, 70000, 0xffffff, 0x1000000, 0x7fffffff, -0x80000000];
@@ -114,7 +118,7 @@ test("write reports are the native ones, byte for byte", async () => {
   assertSame(wasm.result(), await runReference(input.result()), 65, (i) => JSON.stringify(cases[i]));
 });
 
-test("decoded answers are the native ones, short and long answers included", async () => {
+test("decoded answers are the native ones, short and long answers included", caseLimit, async () => {
   const size = 4 + 4 * settingsCount;
   const cases = [];
   const input = new Writer(kCases * 80);
@@ -138,7 +142,7 @@ test("decoded answers are the native ones, short and long answers included", asy
 });
 let lastDecoded = new Array(settingsCount).fill(0);
 
-test("every colour is shown as natively", async () => {
+test("every colour is shown as natively", caseLimit, async () => {
   const all = 1 << 24;
   const input = new Writer(all * 5 + 20);
   const wasm = new Writer(all * 4 + 16);
@@ -154,7 +158,7 @@ test("every colour is shown as natively", async () => {
     (i) => (i < colours.length ? colours[i] : i - colours.length).toString(16));
 });
 
-test("product strings are recognised as natively, beyond ASCII too", async () => {
+test("product strings are recognised as natively, beyond ASCII too", caseLimit, async () => {
   const parts = ["Tamvero", " ", "3", ".", "1", "2", "9", "Tamvero 3", "3.", "tamvero", "TAMVERO 3", "\u0000",
     "Т", "\uff0e", "\u0033\u0338", "\ud83d\ude00", "\ud800", "x", "  ", "Tamvero\u00a03"];
   const input = new Writer(200_000 * 40);
@@ -176,7 +180,7 @@ test("product strings are recognised as natively, beyond ASCII too", async () =>
 
 // Bytes the controller expects, as the window sends them, through the
 // page's own wrapper: a mistake in its order of settings shows here.
-test("known reports through the page's wrapper", () => {
+test("known reports through the page's wrapper", caseLimit, () => {
   const hex = (bytes) => Buffer.from(bytes).toString("hex");
   const initial = conversion.settings.map((s) => s.initial);
   assert.equal(hex(conversion.readRequest()), "0072" + "00".repeat(63));

@@ -16,14 +16,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0 skipped=0
 
-# Adds a node test run's counts from its closing lines ("# pass N" ...).
-count_node() {
-  local log=$1 n
+# Runs a node test run (COMMAND, with TAP on its output) into LOG, shows its
+# cases and failures, and adds its counts from its closing lines ("# pass N"
+# ...). A run that ended before its summary counts as one failure, and the
+# end of its log says why: the log goes with this stage's temporary folder.
+#   run_node LOG COMMAND...
+run_node() {
+  local log=$1 n status=0 run_failed
+  shift
+  "$@" >"$log" 2>&1 || status=$?
+  grep -E '^(not )?ok ' "$log"
+  sed -n '/^not ok/,/^  \.\.\.$/p' "$log"
   n=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log" | tail -n 1); passed=$((passed + ${n:-0}))
-  n=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1); failed=$((failed + ${n:-0}))
+  run_failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$log" | tail -n 1); failed=$((failed + ${run_failed:-0}))
   n=$(sed -n 's/^# skipped \([0-9]*\)$/\1/p' "$log" | tail -n 1); skipped=$((skipped + ${n:-0}))
-  # A run that ended before its summary counts as one failure.
-  grep -q '^# pass ' "$log" || failed=$((failed + 1))
+  # node itself failing (a bad option, a module that does not load) leaves
+  # no summary, or one with no failure in it.
+  if ! grep -q '^# pass ' "$log" || ((status != 0 && ${run_failed:-0} == 0)); then
+    echo "node ended with status $status and no failing case in a summary; the end of its log:"
+    tail -n 40 "$log"
+    failed=$((failed + 1))
+  fi
 }
 
 echo "-- the protocol's tests as WebAssembly, in node"
@@ -38,27 +51,23 @@ else
 fi
 
 echo "-- the module against the native exports"
-# Bounded, so that a case that hangs fails the stage instead of holding it.
-BRINDEX_WEB_BUILD=$build timeout -k 10 900 node --test --test-reporter=tap --test-timeout=600000 \
-  tests/web/protocol_compare.test.mjs \
-  >"$work/compare.log" 2>&1
-grep -E '^(not )?ok ' "$work/compare.log"
-sed -n '/^not ok/,/^  \.\.\.$/p' "$work/compare.log"
-count_node "$work/compare.log"
+# Bounded, so that a run that hangs fails the stage instead of holding it;
+# each case has its own bound in its file.
+run_node "$work/compare.log" env BRINDEX_WEB_BUILD="$build" timeout -k 10 900 node --test --test-reporter=tap \
+  tests/web/protocol_compare.test.mjs
 
 echo "-- the page in chromium"
-(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-tests/web/with-device-grant.sh \
+if ! (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+  echo "npm ci of the page tests' packages failed"
+  failed=$((failed + 1))
+fi
+run_node "$work/page.log" tests/web/with-device-grant.sh \
   env BRINDEX_WEB_BUILD="$build" timeout -k 10 900 node --test --test-reporter=tap --test-concurrency=1 \
-  --test-timeout=240000 tests/web/page.test.mjs tests/web/page_design.test.mjs \
-  >"$work/page.log" 2>&1
-grep -E "^(not )?ok " "$work/page.log"
-sed -n '/^not ok/,/^  \.\.\.$/p' "$work/page.log"
-count_node "$work/page.log"
+  tests/web/page.test.mjs tests/web/page_design.test.mjs
 # The pictures of the page that the README shows: the read case's, and the
 # forced-colours case's.
 for picture in screenshot-web.png screenshot-web-forced-colours.png; do
-  [[ -f $build/$picture ]] && cp "$build/$picture" "docs/$picture"
+  if [[ -f $build/$picture ]]; then cp "$build/$picture" "docs/$picture"; fi
 done
 
 echo "web: $passed passed, $failed failed, $skipped skipped"
