@@ -14,10 +14,7 @@ trap 'brindex_wine_stop' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Every file and folder of the prefix's C: drive, and the registry's text.
-snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
-registry_mentions() { grep -il brindex "$WINEPREFIX"/*.reg || true; }
-before=$(snapshot)
+before=$(brindex_wine_drive_snapshot)
 
 "$brindex_windows_dir/wine-run.sh" "$setup" /S '/D=C:\Brindex'
 wineserver -w
@@ -46,16 +43,6 @@ brindex_wine_warm_up
 brindex_wine_start_program "$install_dir/brindex.exe"
 brindex_wine_stop
 
-"$brindex_windows_dir/wine-run.sh" "$install_dir/uninstall.exe" /S
-wineserver -w
-# The uninstaller runs from a copy in %TEMP%\~nsuN.tmp, which it leaves to
-# be deleted at the next restart (a running program's file cannot go); that
-# removes the copy and leaves its empty folder in %TEMP%, as on Windows.
-WINEDEBUG=-all wineboot --restart >/dev/null 2>&1
-wineserver -w
-after=$(snapshot | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$')
-[[ $after == "$before" ]] || fail "the uninstaller left the C: drive changed:
-$(diff <(echo "$before") <(echo "$after") || true)"
-[[ -z $(registry_mentions) ]] || fail "the registry still names Brindex: $(registry_mentions)"
+brindex_wine_uninstall_leaves_nothing "$install_dir/uninstall.exe" "$before" || failures=$((failures + 1))
 [[ $failures -eq 0 ]] || exit 1
 echo "uninstalled: the C: drive holds the same files as before the install, the registry names no Brindex"

@@ -29,7 +29,7 @@ for place in "$@"; do
     folder=$work/$(basename "$place")
     mkdir -p "$folder"
     unzip -q "$place" -d "$folder"
-    folder=$(find "$folder" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    folder=$(find "$folder" -mindepth 1 -maxdepth 1 -type d -print -quit)
   fi
   echo "licence files in $place:"
   (cd "$folder" && find LICENSE.txt licenses -type f 2>/dev/null | sort | sed 's/^/  /') || true

@@ -32,10 +32,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 reported=0
 passed() { [[ $failures -ne $reported ]] || echo "$1"; reported=$failures; }
 
-snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
-registry_mentions() { grep -il brindex "$WINEPREFIX"/*.reg || true; }
-before=$(snapshot)
-user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+before=$(brindex_wine_drive_snapshot)
+user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public -print -quit 2>/dev/null || true)
+[[ -n $user_dir ]] || { fail "the prefix has no user folder under drive_c/users"; exit 1; }
 install_dir=$user_dir/AppData/Local/Programs/Brindex
 chosen=$WINEPREFIX/drive_c/Brindex
 # run <program> <argument...>: its exit code in $status, its standard error in $errors.
@@ -152,15 +151,6 @@ wineserver -w
 all_replaced || fail "a silent reinstall over the closed program, with a read-only Qt6Core.dll, left files"
 passed "once the program is closed, a silent reinstall replaces every file, a read-only one too"
 
-run "$install_dir/uninstall.exe" /S
-wineserver -w
-# The uninstaller runs from a copy in %TEMP%\~nsuN.tmp, deleted at the next
-# restart (as in check-installer.sh).
-WINEDEBUG=-all wineboot --restart >/dev/null 2>&1
-wineserver -w
-after=$(snapshot | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$')
-[[ $after == "$before" ]] || fail "the uninstaller left the C: drive changed:
-$(diff <(echo "$before") <(echo "$after") || true)"
-[[ -z $(registry_mentions) ]] || fail "the registry still names Brindex: $(registry_mentions)"
+brindex_wine_uninstall_leaves_nothing "$install_dir/uninstall.exe" "$before" || failures=$((failures + 1))
 [[ $failures -eq 0 ]] || exit 1
 echo "uninstalled: nothing of either install is left"

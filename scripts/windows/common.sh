@@ -67,6 +67,31 @@ brindex_wine_warm_up() {
   return 1
 }
 
+# Every file and folder of the prefix's C: drive, a path a line.
+brindex_wine_drive_snapshot() { (cd "$WINEPREFIX/drive_c" && find . | sort); }
+
+# Runs UNINSTALLER silently; it must leave the C: drive as BEFORE (a
+# brindex_wine_drive_snapshot) and the registry naming no Brindex. Says what
+# it left on standard error and returns 1 otherwise.
+#   brindex_wine_uninstall_leaves_nothing UNINSTALLER BEFORE
+brindex_wine_uninstall_leaves_nothing() {
+  local uninstaller=$1 before=$2 status=0 after mentions
+  "$brindex_windows_dir/wine-run.sh" "$uninstaller" /S || status=$?
+  wineserver -w
+  ((status == 0)) || { echo "FAIL: the silent uninstaller ended with $status" >&2; return 1; }
+  # The uninstaller runs from a copy in %TEMP%\~nsuN.tmp, which it leaves to
+  # be deleted at the next restart (a running program's file cannot go); that
+  # removes the copy and leaves its empty folder in %TEMP%, as on Windows.
+  WINEDEBUG=-all wineboot --restart >/dev/null 2>&1
+  wineserver -w
+  after=$(brindex_wine_drive_snapshot | grep -v '^\./users/[^/]*/Temp/~nsu[0-9]*\.tmp$' || true)
+  mentions=$(grep -il brindex "$WINEPREFIX"/*.reg || true)
+  [[ $after == "$before" ]] || { echo "FAIL: the uninstaller left the C: drive changed:
+$(diff <(echo "$before") <(echo "$after") || true)" >&2; status=1; }
+  [[ -z $mentions ]] || { echo "FAIL: the registry still names Brindex: $mentions" >&2; status=1; }
+  return "$status"
+}
+
 brindex_wine_stop() {
   if [[ -n ${brindex_wine_holder_fd:-} ]]; then
     exec {brindex_wine_holder_fd}>&-
