@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,13 +24,15 @@ constexpr long kVirtualGrowthLimitKib = 64 * 1024;
 // Before the first measure: a first reading thread sets up what every
 // later one reuses (the allocator's arena for it, a cached stack).
 constexpr int kWarmUpCycles = 5;
-// AddressSanitizer's allocator maps its own regions as it goes, so under it
-// the mapping count may move by a few; a thread stack kept per cycle would
-// still add one mapping per cycle, far beyond this.
+// AddressSanitizer's allocator maps its own regions as it goes, and its
+// quarantine of freed blocks grows with what the cycles allocated, so under
+// it the mapping count moves with the number of cycles: 33 after a thousand
+// was seen on two cores. A thread stack kept per cycle would still add one
+// mapping every cycle, four times beyond this.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kMappingSlack = 32;
+constexpr int MappingSlack(int cycles) { return std::max(32, cycles / 4); }
 #else
-constexpr int kMappingSlack = 0;
+constexpr int MappingSlack(int) { return 0; }
 #endif
 
 class ReplugFootprintTest : public RealPathLinkTest {
@@ -58,9 +61,10 @@ class ReplugFootprintTest : public RealPathLinkTest {
       ASSERT_NO_FATAL_FAILURE(run_cycle());
     }
     const ProcessFootprint end = ProcessFootprint::Now();
+    const int slack = MappingSlack(count);
     EXPECT_EQ(end.threads, start.threads);
-    EXPECT_LE(end.mappings, start.mappings + kMappingSlack) << "mappings " << start.mappings << " -> " << end.mappings;
-    EXPECT_GE(end.mappings, start.mappings - kMappingSlack);
+    EXPECT_LE(end.mappings, start.mappings + slack) << "mappings " << start.mappings << " -> " << end.mappings;
+    EXPECT_GE(end.mappings, start.mappings - slack);
     EXPECT_LT(end.virtual_kib - start.virtual_kib, kVirtualGrowthLimitKib)
         << "virtual size " << start.virtual_kib << " KiB -> " << end.virtual_kib << " KiB";
     RecordProperty("virtual_kib", std::to_string(start.virtual_kib) + " -> " + std::to_string(end.virtual_kib));
