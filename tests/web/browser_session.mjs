@@ -14,6 +14,9 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const build = path.resolve(process.env.BRINDEX_WEB_BUILD ?? path.join(here, "../../build-web"));
 const host = path.join(build, "native/tests/controller_host");
+// Keeps fork() in chromium safe beside umockdev's preload (see its source);
+// umockdev-wrapper puts that preload before it.
+const forkGuard = path.join(build, "native/tests/libumockdev_fork_guard.so");
 
 // The page and an empty one, and any `extra` ({ "/name.html": text }), on
 // localhost at a port of this run's; `asked` lists the paths asked for, in
@@ -59,7 +62,10 @@ export class Session {
     this.profile = fs.mkdtempSync(path.join(os.tmpdir(), "brindex-web-"));
     this.host = spawn("umockdev-wrapper", [host, path.join(here, "chromium-child.sh")], {
       stdio: ["pipe", "pipe", "pipe"],
-      env: { ...process.env, BRINDEX_WEB_PROFILE: this.profile, BRINDEX_WEB_CHROMIUM_FLAGS: chromiumFlags.join(" ") },
+      env: {
+        ...process.env, LD_PRELOAD: [forkGuard, process.env.LD_PRELOAD].filter(Boolean).join(":"),
+        BRINDEX_WEB_PROFILE: this.profile, BRINDEX_WEB_CHROMIUM_FLAGS: chromiumFlags.join(" "),
+      },
     });
     this.log = [];
     this.host.stderr.on("data", (chunk) => this.log.push(chunk.toString()));

@@ -56,6 +56,16 @@ echo "-- the module against the native exports"
 run_node "$work/compare.log" env BRINDEX_WEB_BUILD="$build" timeout -k 10 900 node --test --test-reporter=tap \
   tests/web/protocol_compare.test.mjs
 
+echo "-- fork beside umockdev's preload, as chromium does under the controller host"
+if guard=$(LD_PRELOAD="$build/native/tests/libumockdev_fork_guard.so" timeout -k 10 300 \
+  umockdev-wrapper "$build/native/tests/fork_guard_check" 2>&1); then
+  echo "$guard"
+  passed=$((passed + 1))
+else
+  echo "$guard"
+  failed=$((failed + 1))
+fi
+
 echo "-- the page in chromium"
 if ! (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
   echo "npm ci of the page tests' packages failed"
