@@ -10,12 +10,7 @@
 #include "protocol/setting_table.h"
 #include "protocol/window_design.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/emscripten.h>
-#define BRINDEX_EXPORT extern "C" EMSCRIPTEN_KEEPALIVE
-#else
-#define BRINDEX_EXPORT extern "C"
-#endif
+#include "web/module_export.h"
 
 namespace {
 

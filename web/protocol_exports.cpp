@@ -16,12 +16,7 @@
 #include "protocol/settings_conversion.h"
 #include "protocol/settings_report.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/emscripten.h>
-#define BRINDEX_EXPORT extern "C" EMSCRIPTEN_KEEPALIVE
-#else
-#define BRINDEX_EXPORT extern "C"
-#endif
+#include "web/module_export.h"
 
 namespace {
 
