@@ -107,7 +107,8 @@ fi
 brindex_wine_fresh_prefix "$build/wineprefix-hid"
 # winebus starts its udev bus (hidraw devices) only when the SDL bus is off.
 WINEDEBUG=-all wine reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v "Enable SDL" \
-  /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  /t REG_DWORD /d 0 /f >"$build/wine-reg.log" 2>&1 ||
+  { tail -n 20 "$build/wine-reg.log"; echo "wine reg add (the SDL bus off) failed in $WINEPREFIX"; exit 1; }
 wineserver -w
 : >"$build/wine-hid.log"
 hid_case() {

@@ -43,7 +43,8 @@ brindex_wine_fresh_prefix() {
   export WINEPREFIX=$(realpath -m "$1")
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot --init >/dev/null 2>&1
+  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot --init >/dev/null 2>&1 ||
+    { echo "wineboot --init failed in $WINEPREFIX" >&2; return 1; }
   wineserver -w
   if [[ ${2:-} == persistent ]]; then wineserver -p; fi
   brindex_wine_warm_up "${2:-}"
